@@ -1,0 +1,99 @@
+#include "engine/main_loop.h"
+
+#include "engine/game_state.h"
+#include "engine/locking.h"
+#include "engine/movement.h"
+#include "engine/rotation.h"
+#include "files/exit_banner.h"
+#include "files/start_up.h"
+#include "menus/game_end.h"
+#include "menus/game_menu.h"
+#include "menus/pause_screen.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "screen/well.h"
+
+namespace vexel {
+
+void mainProgram() {
+    startUp();
+    currentType = static_cast<std::uint8_t>(Random(7) + 1);
+    while (!quitRequested) playPiece();
+    NoSound();
+    showExitBanner();
+}
+
+void playPiece() {
+    nextType = static_cast<std::uint8_t>(Random(7) + 1);
+    drawPreview();
+    spawnPiece();
+    landed = false;
+    rotation = 1;
+    tickCounter = 1;
+    while (!quitRequested && !landed) onePass();
+    if (quitRequested) {
+        CloseGraph();
+        return;
+    }
+    currentType = nextType;
+    if (blockY[1] <= 1)
+        gameEnd('o');
+    else if (score == 65500)
+        gameEnd('b');
+}
+
+void onePass() {
+    Delay(1);
+    if (tickCounter >= fallInterval) {
+        movePiece('d');
+        if (landed) lockPiece();
+        tickCounter = 1;
+    }
+    if (KeyPressed() && !landed) {
+        lastKey = ReadKey();
+        if (lastKey == 0) lastKey = ReadKey();
+        dispatchKey();
+    }
+    if (tickCounter < fallInterval) ++tickCounter;
+}
+
+// Only the code counts, whether it came after a 0 or not: Home (47h) toggles the grid
+// like G, Delete (53h) the sound like S, and plain K, M, P, H act as the arrows.
+void dispatchKey() {
+    switch (lastKey) {
+    case 0x4B: movePiece('l'); break;
+    case 0x4D: movePiece('r'); break;
+    case 0x50: softDrop(); break;
+    case 0x48:
+        if (currentType != pieceO) rotatePiece();
+        break;
+    case 0x1B: gameMenu(); break;
+    case 'g':
+    case 'G':
+        gridOn = !gridOn;
+        drawWell('f');
+        drawWell('n');
+        break;
+    case 's':
+    case 'S': soundOn = !soundOn; break;
+    case ' ': pauseScreen(); break;
+    default: break;
+    }
+}
+
+// The drop goes on by itself after the key is released and stops when the piece lands
+// or any key is waiting; that key is left for the next pass.
+void softDrop() {
+    while (!landed && !KeyPressed()) {
+        Delay(1);
+        if ((ticksPerSecond >> 4) > tickCounter) {
+            ++tickCounter;
+        } else {
+            tickCounter = 1;
+            movePiece('d');
+        }
+    }
+    if (landed) lockPiece();
+}
+
+}  // namespace vexel

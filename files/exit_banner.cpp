@@ -1,0 +1,42 @@
+#include "files/exit_banner.h"
+
+#include "engine/game_state.h"
+#include "files/binary_reader.h"
+#include "files/file_exists.h"
+#include "files/picture_file.h"
+#include "platform/crt.h"
+
+namespace vexel {
+
+namespace {
+
+// Columns 9 to 13 and 40 to 54 of the banner's second line stand out in light magenta.
+constexpr bool highlighted(int n) { return (n >= 74 && n <= 78) || (n >= 105 && n <= 119); }
+
+}  // namespace
+
+void showExitBanner() {
+    if (!fileExists(pictureFileName)) return;
+    BinaryReader file(pictureFileName, bannerOffset);
+    ClrScr();
+    TextBackground(1);
+    for (int n = 1; n <= bannerLength; ++n) {
+        const long position = file.position();
+        const std::uint8_t character = unscramble(file.next(), position);
+        TextColor(highlighted(n) ? 13 : 14);
+        Write(static_cast<char>(character));
+        if (n % 65 == 0) WriteLn();
+    }
+    WriteLn();
+    WriteLn();
+    WriteLn();
+    TextBackground(0);
+    TextColor(15);
+    Write("Press any key to continue ... ");
+    lastKey = ReadKey();
+    TextColor(7);
+    DelLine();
+    GotoXY(1, WhereY() - 1);
+}
+
+}  // namespace vexel

@@ -1,0 +1,19 @@
+#pragma once
+// The start-up sequence: file checks, info texts, the count-down that measures the
+// machine's speed, graphics, default options, splash and start menu.
+
+#include <cstdint>
+
+namespace vexel {
+
+void startUp();
+
+// Steps of the sequence, each on its own.
+bool requiredFilesPresent();  // sets quitRequested when one is missing
+void reportMissingFiles();
+void readInfoTexts();
+std::uint16_t countDown();    // the measured passes per second
+void setDefaultOptions();
+void setRestingSettings();
+
+}  // namespace vexel

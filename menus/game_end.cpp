@@ -1,0 +1,158 @@
+#include "menus/game_end.h"
+
+#include "engine/game_state.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "screen/drawing.h"
+#include "screen/play_screen.h"
+#include "screen/sound_effects.h"
+#include "screen/well.h"
+
+namespace vexel {
+
+namespace {
+
+// Rows s and 21 - s close in from the top and the bottom: black, colour, black, colour.
+void fillWell() {
+    for (int s = 1; s <= 10; ++s)
+        for (int phase = 1; phase <= 4; ++phase) {
+            if (phase % 2 == 1) {
+                SetFillStyle(solidFill, 0);
+                SetColor(0);
+            } else {
+                SetFillStyle(solidFill, 1 + static_cast<int>(Random(14)));
+                SetColor(15);
+            }
+            for (int column = 1; column <= wellColumns; ++column) drawBlock(cellLeft(column), cellTop(s));
+            for (int column = 1; column <= wellColumns; ++column) drawBlock(cellLeft(column), cellTop(21 - s));
+            if (soundOn)
+                soundEffect(255);
+            else
+                Delay(ticksPerSecond / 13);
+        }
+}
+
+void drawMessageBox(char kind) {
+    zoomFrame(346, 196, 522, 284);
+    clearBox(347, 197, 521, 283);
+    SetColor(15);
+    Rectangle(351, 201, 517, 279);
+    SetFillStyle(solidFill, 9);
+    Bar(352, 202, 516, 278);
+    OutTextXY(434, 240, kind == 'o' ? "GAME OVER" : "YOU WIN");
+}
+
+void drawNameLine(const std::string& name) {
+    clearBox(110, 266, 530, 286);
+    OutTextXY(320, 276, name);
+    if (name.empty()) return;
+    const int width = TextWidth(name);
+    Line(320 - width / 2, 286, 320 + width / 2, 286);
+}
+
+// Characters 32 to 122 are typed, Backspace takes one back; Enter or the twentieth
+// character ends the entry.
+std::string enterName() {
+    zoomFrame(100, 185, 540, 315);
+    clearBox(101, 186, 539, 314);
+    Rectangle(102, 187, 538, 313);
+    SetTextStyle(defaultFont, horizDir, 1);
+    OutTextXY(320, 208, "NEW HIGH SCORE");
+    Line(261, 215, 379, 215);
+    OutTextXY(180, 240, "Enter your name :");
+    SetTextStyle(defaultFont, horizDir, 2);
+    std::string name;
+    do {
+        lastKey = ReadKey();
+        if (lastKey >= 32 && lastKey <= 122) name += static_cast<char>(lastKey);
+        if (lastKey == 8 && !name.empty()) name.pop_back();
+        drawNameLine(name);
+    } while (lastKey != 13 && name.size() < maxNameLength);
+    return name;
+}
+
+void drawTableLines(const HighScoreTable& table, int rank) {
+    for (int i = 1; i <= highScoreEntries; ++i) {
+        const int y = 105 + 20 * (i - 1);
+        SetTextJustify(leftText, centerText);
+        SetColor(15);
+        OutTextXY(170, y, std::to_string(i) + ".");
+        SetColor(i == rank ? 12 : 15);
+        OutTextXY(195, y, table[i].name);
+        SetColor(15);
+        SetTextJustify(centerText, centerText);
+        OutTextXY(400, y, std::to_string(table[i].score));
+    }
+}
+
+void drawHighScoreTable(const HighScoreTable& table, int rank) {
+    SetFillStyle(solidFill, 3);
+    Bar(4, 4, 635, 475);
+    SetTextStyle(defaultFont, horizDir, 1);
+    zoomFrame(160, 30, 480, 450);
+    clearBox(161, 31, 479, 449);
+    Rectangle(162, 32, 478, 448);
+    OutTextXY(400, 70, "SCORE");
+    Line(377, 80, 423, 80);
+    SetTextJustify(leftText, centerText);
+    OutTextXY(195, 70, "NAME");
+    Line(192, 80, 230, 80);
+    drawTableLines(table, rank);
+    Line(162, 320, 478, 320);
+    SetColor(13);
+    SetTextJustify(leftText, centerText);
+    OutTextXY(180, 350, "This is the end of 'Vexel'.");
+    OutTextXY(180, 380, "You can press :");
+    OutTextXY(180, 400, "<  ESC  > to exit, or");
+    OutTextXY(180, 425, "< ENTER > to start a new game");
+    SetColor(15);
+    SetTextJustify(centerText, centerText);
+    SetTextStyle(defaultFont, horizDir, 2);
+}
+
+}  // namespace
+
+int newRank(const HighScoreTable& table, std::uint16_t finalScore) {
+    int rank = 1;
+    while (rank <= highScoreEntries && table[rank].score > finalScore) ++rank;
+    return rank;
+}
+
+void insertEntry(HighScoreTable& table, int rank, const HighScoreEntry& entry) {
+    if (rank < 1 || rank > highScoreEntries) return;
+    for (int i = highScoreEntries; i > rank; --i) table[i] = table[i - 1];
+    table[rank] = entry;
+}
+
+void gameEnd(char kind) {
+    if (soundOn) NoSound();
+    Delay(ticksPerSecond);
+    while (KeyPressed()) ReadKey();
+    if (kind == 'o') fillWell();
+    if (kind == 'b' && soundOn) {
+        soundEffect(150);
+        soundEffect(200);
+        soundEffect(250);
+    }
+    drawMessageBox(kind);
+    lastKey = ReadKey();
+    HighScoreTable table = readHighScores(highScoreFileName);
+    const int rank = newRank(table, score);
+    if (rank <= highScoreEntries) {
+        insertEntry(table, rank, {score, enterName()});
+        writeHighScores(highScoreFileName, table);
+    }
+    drawHighScoreTable(table, rank);
+    do lastKey = ReadKey();
+    while (lastKey != 13 && lastKey != 27);
+    if (lastKey == 13) {
+        newGame();
+        drawPlayScreen();
+        drawWell('f');
+    } else {
+        quitRequested = true;
+        CloseGraph();
+    }
+}
+
+}  // namespace vexel

@@ -1,0 +1,135 @@
+#include "menus/options_screen.h"
+
+#include <string>
+
+#include "engine/game_state.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "screen/drawing.h"
+
+namespace vexel {
+
+namespace {
+
+struct Box {
+    int x1, y1, x2, y2;
+};
+
+constexpr Box highlights[11] = {
+    {115, 30, 285, 65},   {355, 30, 525, 65},   {141, 95, 195, 149},  {282, 95, 380, 127},
+    {423, 95, 477, 171},  {141, 175, 195, 251}, {282, 175, 358, 229}, {423, 175, 499, 229},
+    {282, 255, 358, 309}, {120, 420, 312, 450}, {436, 420, 484, 450},
+};
+
+// One or two bars per piece type; an empty second bar has x1 = 0.
+constexpr Box pictures[8][2] = {
+    {},
+    {{146, 100, 190, 144}, {}},
+    {{287, 100, 375, 122}, {}},
+    {{450, 100, 472, 144}, {428, 122, 450, 166}},
+    {{146, 180, 168, 224}, {168, 202, 190, 246}},
+    {{309, 180, 331, 202}, {287, 202, 353, 224}},
+    {{428, 180, 494, 202}, {428, 202, 450, 224}},
+    {{287, 260, 353, 282}, {331, 282, 353, 304}},
+};
+
+unsigned char readOneOf(std::string_view accepted) {
+    do lastKey = ReadKey();
+    while (accepted.find(static_cast<char>(lastKey)) == std::string_view::npos);
+    return lastKey;
+}
+
+void drawOptionsPage() {
+    clearBox(101, 21, 539, 459);
+    OutTextXY(200, 50, soundOn ? "SOUND  ON" : "SOUND OFF");
+    OutTextXY(440, 50, gridOn ? "GRID  ON" : "GRID OFF");
+    for (int type = 1; type <= 7; ++type) {
+        SetFillStyle(piecePattern[type], pieceColor[type]);
+        for (const Box& bar : pictures[type])
+            if (bar.x1 != 0) Bar(bar.x1, bar.y1, bar.x2, bar.y2);
+    }
+    for (int c = 1; c <= 14; ++c) {
+        SetFillStyle(solidFill, c);
+        Bar(25 * c + 122, 350, 25 * c + 142, 370);
+    }
+    for (int p = 1; p <= 11; ++p) {
+        SetFillStyle(p, 3);
+        Bar(25 * p + 160, 380, 25 * p + 180, 400);
+    }
+    SetColor(level == 0 ? 4 : 15);
+    OutTextXY(216, 435, "START LEVEL");
+    SetColor(15);
+    OutTextXY(460, 435, "OK");
+}
+
+// Walks a strip of swatches with left and right; the chooser frame is `origin` + 25 per
+// swatch. Returns the swatch chosen with Enter, its frame kept on the screen or removed.
+int chooseSwatch(int count, int originX, int originY, bool keepFrame) {
+    int choice = 1;
+    auto frame = [&] { Rectangle(25 * choice + originX, originY, 25 * choice + originX + 26, originY + 26); };
+    for (;;) {
+        frame();
+        readOneOf("\r\x4B\x4D");
+        if (lastKey == 13 && keepFrame) return choice;
+        frame();
+        if (lastKey == 13) return choice;
+        if (lastKey == 0x4D) choice = choice == count ? 1 : choice + 1;
+        if (lastKey == 0x4B) choice = choice == 1 ? count : choice - 1;
+    }
+}
+
+void choosePieceStyle(int type) {
+    pieceColor[type] = static_cast<std::uint8_t>(chooseSwatch(14, 119, 347, true));
+    piecePattern[type] = static_cast<std::uint8_t>(chooseSwatch(11, 157, 377, false));
+}
+
+// The level may go down only as far as the score has earned, and up to 120.
+void adjustStartLevel() {
+    do {
+        clearBox(121, 421, 311, 449);
+        OutTextXY(216, 436, std::to_string(level));
+        readOneOf("\r\x48\x50");
+        if (lastKey == 0x50 && level > score / 500 + 1) --level;
+        if (lastKey == 0x48 && level < 120) ++level;
+        fallInterval = fallIntervalFor(level);
+    } while (lastKey != 13);
+}
+
+}  // namespace
+
+void toggleOptionHighlight(char code) {
+    const int item = code - '0';
+    if (item < 0 || item > 10) return;
+    const Box& box = highlights[item];
+    Rectangle(box.x1, box.y1, box.x2, box.y2);
+}
+
+void optionsScreen() {
+    ClearDevice();
+    Rectangle(0, 0, 639, 479);
+    SetFillStyle(solidFill, 2);
+    Bar(1, 1, 638, 478);
+    Rectangle(100, 20, 540, 460);
+    SetWriteMode(xorPut);
+    int item = 0;
+    for (;;) {
+        drawOptionsPage();
+        for (;;) {
+            toggleOptionHighlight(static_cast<char>('0' + item));
+            readOneOf("\r\x48\x4B\x4D\x50");
+            if (lastKey == 13) break;
+            toggleOptionHighlight(static_cast<char>('0' + item));
+            if (lastKey == 0x48 || lastKey == 0x4B) item = item == 0 ? 10 : item - 1;
+            if (lastKey == 0x4D || lastKey == 0x50) item = item == 10 ? 0 : item + 1;
+        }
+        if (item == 10) break;
+        if (item == 0) soundOn = !soundOn;
+        if (item == 1) gridOn = !gridOn;
+        if (item >= 2 && item <= 8) choosePieceStyle(item - 1);
+        if (item == 9 && level > 0) adjustStartLevel();
+    }
+    SetWriteMode(copyPut);
+    SetColor(15);
+}
+
+}  // namespace vexel

@@ -1,0 +1,100 @@
+#include "menus/start_menu.h"
+
+#include "engine/game_state.h"
+#include "files/saved_games.h"
+#include "menus/options_screen.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "screen/drawing.h"
+#include "screen/play_screen.h"
+#include "screen/sound_effects.h"
+#include "screen/well.h"
+
+namespace vexel {
+
+namespace {
+
+constexpr const char* startItems[5] = {"", "START NEW GAME", "LOAD GAME", "OPTION", "EXIT"};
+
+void writeStartItem(int item) { OutTextXY(320, 115 + 50 * item, startItems[item]); }
+
+void drawStartPage() {
+    ClearDevice();
+    Rectangle(0, 0, GetMaxX(), GetMaxY());
+    zoomFrame(188, 115, 442, 365);
+    SetFillStyle(solidFill, 2);
+    Bar(189, 116, 441, 364);
+    Rectangle(190, 117, 440, 363);
+    SetColor(14);
+    for (int item = 1; item <= 4; ++item) writeStartItem(item);
+}
+
+// One dot of the starfield, never on the outer outline nor near the box.
+void starfieldPass() {
+    const int x = static_cast<int>(Random(638)) + 1;
+    const int y = static_cast<int>(Random(478)) + 1;
+    if (x <= 178 || x >= 452 || y <= 105 || y >= 375) PutPixel(x, y, static_cast<int>(Random(15)) + 1);
+    Delay(ticksPerSecond / 160);
+}
+
+// Returns the chosen item once Enter is pressed.
+int chooseStartItem() {
+    int item = 1;
+    do {
+        SetColor(12);
+        writeStartItem(item);
+        do {
+            while (!KeyPressed()) starfieldPass();
+            lastKey = ReadKey();
+        } while (lastKey != 13 && lastKey != 72 && lastKey != 80);
+        SetColor(14);
+        writeStartItem(item);
+        if (lastKey == 72) item = item == 1 ? 4 : item - 1;
+        if (lastKey == 80) item = item == 4 ? 1 : item + 1;
+    } while (lastKey != 13);
+    return item;
+}
+
+// Runs the chosen item; true when the menu is over.
+bool actOnStartItem(int item) {
+    SetColor(15);
+    switch (item) {
+    case 1: newGame(); return true;
+    case 2: savedGamesDialog('l'); return lastKey == 13;
+    case 3: optionsScreen(); return false;
+    default: quitRequested = true; return true;
+    }
+}
+
+void readyAndGo() {
+    drawPlayScreen();
+    OutTextXY(434, 224, "READY");
+    OutTextXY(434, 256, "?");
+    lastKey = ReadKey();
+    if (lastKey == 0) lastKey = ReadKey();
+    clearBox(390, 200, 478, 280);
+    if (soundOn)
+        soundEffect(210);
+    else
+        Delay(ticksPerSecond / 13);
+    SetTextStyle(defaultFont, horizDir, 4);
+    OutTextXY(434, 240, "GO");
+    SetTextStyle(defaultFont, horizDir, 2);
+    Delay(ticksPerSecond);
+    drawWell('f');
+}
+
+}  // namespace
+
+void startMenu() {
+    level = 0;
+    do drawStartPage();
+    while (!actOnStartItem(chooseStartItem()));
+    if (quitRequested) {
+        CloseGraph();
+        return;
+    }
+    readyAndGo();
+}
+
+}  // namespace vexel

@@ -1,0 +1,45 @@
+#pragma once
+// What the platform core needs from the machine beneath it: a clock to sleep on, a way
+// to wait for input, a speaker and the time of day. The window program uses the desktop
+// backend, tests and tools the headless one.
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace vexel::platform {
+
+struct TimeOfDay {
+    std::uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual std::uint64_t nowMicros() = 0;                  // monotonic
+    virtual void sleepUntil(std::uint64_t deadlineMicros) = 0;  // keeps input and screen alive
+    virtual void pollEvents() = 0;                          // takes new keys into the key buffer
+    virtual void waitForKey() = 0;                          // returns once a key is waiting
+    virtual void startTone(unsigned hertz) = 0;             // starts or changes the tone
+    virtual void stopTone() = 0;
+    virtual TimeOfDay timeOfDay() = 0;
+    virtual std::uint64_t randomSeed() = 0;
+};
+
+// Thrown from inside a wait when the player closes the window: the program unwinds and
+// ends at once with exit code 0.
+struct ProgramClosed {};
+
+Backend& backend();
+void useBackend(Backend* active);  // nullptr detaches
+
+// Installs a backend for the lifetime of a scope.
+class BackendScope {
+public:
+    explicit BackendScope(Backend& active) { useBackend(&active); }
+    ~BackendScope() { useBackend(nullptr); }
+    BackendScope(const BackendScope&) = delete;
+    BackendScope& operator=(const BackendScope&) = delete;
+};
+
+}  // namespace vexel::platform

@@ -1,0 +1,19 @@
+#pragma once
+// Code page 437, the character set of the game's texts and of its keyboard input.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexel::platform {
+
+// The code page 437 character of a Unicode code point, if it has one. Control characters
+// are not characters here: they never come from typing text.
+std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
+
+// Decodes UTF-8 text, as typed on the desktop, into code page 437, dropping what the code
+// page cannot show and whatever is not valid UTF-8.
+std::string cp437FromUtf8(std::string_view text);
+
+}  // namespace vexel::platform

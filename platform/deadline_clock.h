@@ -1,0 +1,29 @@
+#pragma once
+// The deadline clock behind Delay: each wait ends a fixed time after the previous
+// deadline, not after the moment it was called, so the work done between waits does not
+// stretch the game's passes. A wait that finds the deadline far behind (after a long
+// blocking read, or a stalled machine) starts again from now instead of catching up.
+
+#include <cstdint>
+
+namespace vexel::platform {
+
+class DeadlineClock {
+public:
+    static constexpr std::uint64_t maximumLagMicros = 50'000;
+
+    // The deadline of a wait of `micros` that starts at `now`.
+    std::uint64_t next(std::uint64_t now, std::uint64_t micros) {
+        if (deadline_ + maximumLagMicros < now) deadline_ = now;
+        deadline_ += micros;
+        return deadline_;
+    }
+    void restartAt(std::uint64_t now) { deadline_ = now; }
+
+private:
+    std::uint64_t deadline_ = 0;
+};
+
+extern DeadlineClock deadlineClock;
+
+}  // namespace vexel::platform

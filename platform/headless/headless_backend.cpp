@@ -1,0 +1,71 @@
+#include "platform/headless/headless_backend.h"
+
+#include "platform/deadline_clock.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "platform/painter.h"
+#include "platform/text_screen.h"
+
+namespace vexel::platform {
+
+HeadlessBackend::HeadlessBackend() {
+    keyBuffer.clear();
+    textScreen = TextScreen{};
+    framebuffer = Framebuffer{};
+    painter.reset();
+    CloseGraph();
+    deadlineClock.restartAt(0);
+    useBackend(this);
+}
+
+HeadlessBackend::~HeadlessBackend() { useBackend(nullptr); }
+
+void HeadlessBackend::type(std::string_view characters, std::uint64_t atMillis) {
+    for (char c : characters)
+        script_.push_back({{static_cast<std::uint8_t>(c), 0}, atMillis * 1000});
+}
+
+void HeadlessBackend::typeExtended(std::uint8_t scanCode, std::uint64_t atMillis) {
+    script_.push_back({{0, scanCode}, atMillis * 1000});
+}
+
+void HeadlessBackend::release() {
+    // A key stays with the typist while the buffer is full, so scripts never lose keys.
+    while (!script_.empty() && script_.front().atMicros <= now_ && keyBuffer.size() < KeyBuffer::capacity) {
+        keyBuffer.push(script_.front().key);
+        script_.pop_front();
+    }
+}
+
+void HeadlessBackend::sleepUntil(std::uint64_t deadlineMicros) {
+    if (deadlineMicros > now_) now_ = deadlineMicros;
+    if (limit_ != 0 && now_ > limit_) throw TimeLimitReached();
+    release();
+}
+
+void HeadlessBackend::waitForKey() {
+    release();
+    if (keyBuffer.waiting()) return;
+    if (script_.empty()) throw ScriptExhausted();
+    sleepUntil(script_.front().atMicros);
+}
+
+void HeadlessBackend::startTone(unsigned hertz) {
+    stopTone();
+    tones_.push_back({hertz, millis(), millis()});
+    sounding_ = true;
+}
+
+void HeadlessBackend::stopTone() {
+    if (sounding_) tones_.back().endMillis = millis();
+    sounding_ = false;
+}
+
+TimeOfDay HeadlessBackend::timeOfDay() {
+    const std::uint64_t hundredths = now_ / 10'000 +
+        ((start_.hour * 60ULL + start_.minute) * 60 + start_.second) * 100 + start_.hundredths;
+    return {static_cast<std::uint16_t>(hundredths / 360'000 % 24), static_cast<std::uint16_t>(hundredths / 6000 % 60),
+            static_cast<std::uint16_t>(hundredths / 100 % 60), static_cast<std::uint16_t>(hundredths % 100)};
+}
+
+}  // namespace vexel::platform

@@ -1,0 +1,40 @@
+#pragma once
+// The keyboard buffer: a small ring of keystrokes, bounded like a PC's, where a key typed
+// into a full buffer is dropped. A keystroke with character 0 is an extended key: it
+// reads as 0 and then as its scan code.
+
+#include <array>
+#include <cstdint>
+
+namespace vexel::platform {
+
+struct KeyStroke {
+    std::uint8_t character = 0;
+    std::uint8_t scanCode = 0;
+};
+
+namespace scan {
+inline constexpr std::uint8_t f1 = 0x3B, f10 = 0x44;
+inline constexpr std::uint8_t home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B, right = 0x4D;
+inline constexpr std::uint8_t end = 0x4F, down = 0x50, pageDown = 0x51, insert = 0x52, del = 0x53;
+}  // namespace scan
+
+class KeyBuffer {
+public:
+    static constexpr int capacity = 16;
+
+    bool push(KeyStroke key);  // false when the buffer was full and the key is dropped
+    bool waiting() const { return pendingScan_ != 0 || count_ > 0; }
+    std::uint8_t read();       // 0 when nothing is waiting
+    void clear() { head_ = count_ = 0; pendingScan_ = 0; }
+    int size() const { return count_; }
+
+private:
+    std::array<KeyStroke, capacity> keys_{};
+    int head_ = 0, count_ = 0;
+    std::uint8_t pendingScan_ = 0;
+};
+
+extern KeyBuffer keyBuffer;
+
+}  // namespace vexel::platform

@@ -1,0 +1,20 @@
+#pragma once
+// Turns what the game drew into true-colour pixels: the graphics page through its
+// palette, or the text screen as a PC would show it on a 4:3 monitor. Both pictures are
+// 640 x 480, so every backend shows and scales them alike.
+
+#include <cstdint>
+#include <span>
+
+namespace vexel::platform {
+
+inline constexpr int pictureWidth = 640;
+inline constexpr int pictureHeight = 480;
+
+// 0xAARRGGBB per pixel, rows from the top.
+void renderGraphics(std::span<std::uint32_t> out);
+void renderText(std::span<std::uint32_t> out, bool showCursor);
+// Whichever of the two is on the screen now.
+void renderScreen(std::span<std::uint32_t> out);
+
+}  // namespace vexel::platform

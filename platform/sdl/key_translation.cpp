@@ -1,0 +1,58 @@
+#include "platform/sdl/key_translation.h"
+
+namespace vexel::platform {
+
+namespace {
+
+std::optional<KeyStroke> extended(std::uint8_t scanCode) { return KeyStroke{0, scanCode}; }
+
+// The keypad's cursor keys while Num Lock is off; with it on they type digits as text.
+std::optional<KeyStroke> keypadKey(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_KP_7: return extended(scan::home);
+    case SDLK_KP_8: return extended(scan::up);
+    case SDLK_KP_9: return extended(scan::pageUp);
+    case SDLK_KP_4: return extended(scan::left);
+    case SDLK_KP_6: return extended(scan::right);
+    case SDLK_KP_1: return extended(scan::end);
+    case SDLK_KP_2: return extended(scan::down);
+    case SDLK_KP_3: return extended(scan::pageDown);
+    case SDLK_KP_0: return extended(scan::insert);
+    case SDLK_KP_PERIOD: return extended(scan::del);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool isFullScreenToggle(const SDL_Keysym& key) {
+    const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+    return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT));
+}
+
+std::optional<KeyStroke> classicKey(const SDL_Keysym& key) {
+    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10)
+        return extended(static_cast<std::uint8_t>(scan::f1 + (key.sym - SDLK_F1)));
+    if (!(key.mod & KMOD_NUM))
+        if (auto keypad = keypadKey(key.sym)) return keypad;
+    switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyStroke{13, 0x1C};
+    case SDLK_ESCAPE: return KeyStroke{27, 0x01};
+    case SDLK_BACKSPACE: return KeyStroke{8, 0x0E};
+    case SDLK_TAB: return KeyStroke{9, 0x0F};
+    case SDLK_UP: return extended(scan::up);
+    case SDLK_DOWN: return extended(scan::down);
+    case SDLK_LEFT: return extended(scan::left);
+    case SDLK_RIGHT: return extended(scan::right);
+    case SDLK_HOME: return extended(scan::home);
+    case SDLK_END: return extended(scan::end);
+    case SDLK_PAGEUP: return extended(scan::pageUp);
+    case SDLK_PAGEDOWN: return extended(scan::pageDown);
+    case SDLK_INSERT: return extended(scan::insert);
+    case SDLK_DELETE: return extended(scan::del);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace vexel::platform

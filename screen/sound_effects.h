@@ -1,0 +1,12 @@
+#pragma once
+// The game's one sound: a short rising chirp on the speaker.
+
+#include <cstdint>
+
+namespace vexel {
+
+// Plays the chirp of about 1/13 s and returns with the speaker silent. It counts its
+// passes in tickCounter and leaves it at ticksPerSecond div 13.
+void soundEffect(std::uint8_t pitch);
+
+}  // namespace vexel

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, playing or testing Vexel needs and
+# that are not there yet. Usage: tools/install-deps.sh play|test|bench
+set -eu
+
+common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+case "${1:-test}" in
+  play)  wanted="$common" ;;
+  test)  wanted="$common libgtest-dev libgmock-dev xvfb xdotool imagemagick" ;;
+  bench) wanted="$common libbenchmark-dev" ;;
+  *) echo "usage: $0 play|test|bench" >&2; exit 2 ;;
+esac
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "Vexel needs these Debian packages (or your system's equivalents): $wanted" >&2
+  echo "This system has no apt-get; please install them by hand and run make again." >&2
+  exit 1
+fi
+
+missing=""
+for package in $wanted; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  case "$status" in
+    *"install ok installed"*) ;;
+    *) missing="$missing $package" ;;
+  esac
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  run=""
+elif command -v sudo >/dev/null 2>&1; then
+  run="sudo"
+else
+  echo "Not root and no sudo: please install these packages:$missing" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$run apt-get update -q
+# shellcheck disable=SC2086
+$run apt-get install -y -q --no-install-recommends $missing
