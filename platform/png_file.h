@@ -1,9 +1,11 @@
 #pragma once
-// Writes what is on the screen to a PNG file, for tests and tools to look at.
+// Pictures of the screen as PNG files, for tests and tools to look at and compare.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vexel::platform {
 
@@ -12,5 +14,13 @@ void writePng(const std::string& path, std::span<const std::uint32_t> pixels, in
 
 // The graphics page or the text screen, whichever is showing, as 640 x 480.
 void writeScreenPng(const std::string& path);
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xFFRRGGBB
+};
+
+// The picture in a PNG file, or nothing when it cannot be read.
+std::optional<Picture> readPng(const std::string& path);
 
 }  // namespace vexel::platform

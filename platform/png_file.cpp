@@ -1,4 +1,4 @@
-#include "platform/png_writer.h"
+#include "platform/png_file.h"
 
 #include <png.h>
 
@@ -50,6 +50,20 @@ void writeScreenPng(const std::string& path) {
     std::vector<std::uint32_t> picture(pictureWidth * pictureHeight);
     renderScreen(picture);
     writePng(path, picture, pictureWidth, pictureHeight);
+}
+
+std::optional<Picture> readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_BGRA;
+    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return picture;
 }
 
 }  // namespace vexel::platform

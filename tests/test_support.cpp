@@ -1,0 +1,79 @@
+#include "tests/test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "files/start_up.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/png_file.h"
+#include "platform/render.h"
+
+namespace vexel::testing {
+
+TemporaryDirectory::TemporaryDirectory() : previous_(std::filesystem::current_path()) {
+    std::random_device entropy;
+    path_ = std::filesystem::temp_directory_path() / ("vexel-test-" + std::to_string(entropy()));
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void GameTest::SetUp() {
+    clearGameState();
+    int driver = vgaDriver, mode = vgaHiMode;
+    InitGraph(driver, mode, " ");
+    setDefaultOptions();
+    setRestingSettings();
+    soundOn = false;
+    ticksPerSecond = 1000;
+    machine.setSeed(7);
+    Randomize();
+}
+
+std::uint8_t pixelAt(int x, int y) { return platform::framebuffer.pixel(x, y); }
+
+int countPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+    int count = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) count += pixelAt(x, y) == colour;
+    return count;
+}
+
+bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+    return countPixels(x1, y1, x2, y2, colour) == (x2 - x1 + 1) * (y2 - y1 + 1);
+}
+
+void writeFile(const std::string& name, const std::string& contents) {
+    std::ofstream(name, std::ios::binary) << contents;
+}
+
+std::string readFile(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+::testing::AssertionResult matchesGolden(const std::string& name) {
+    const std::filesystem::path golden = std::filesystem::path(VEXEL_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+    std::vector<std::uint32_t> actual(platform::pictureWidth * platform::pictureHeight);
+    platform::renderScreen(actual);
+    if (const char* update = std::getenv("VEXEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        platform::writePng(golden.string(), actual, platform::pictureWidth, platform::pictureHeight);
+        return ::testing::AssertionSuccess();
+    }
+    const auto expected = platform::readPng(golden.string());
+    if (expected && expected->pixels == actual) return ::testing::AssertionSuccess();
+    const std::filesystem::path written = std::filesystem::path(VEXEL_TEST_OUTPUT_DIR) / (name + ".actual.png");
+    platform::writePng(written.string(), actual, platform::pictureWidth, platform::pictureHeight);
+    return ::testing::AssertionFailure() << "the screen differs from " << golden << (expected ? "" : " (unreadable)")
+                                         << "; the actual picture is " << written;
+}
+
+}  // namespace vexel::testing

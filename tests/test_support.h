@@ -1,0 +1,58 @@
+#pragma once
+// What most tests share: the headless machine with a fresh screen, keys and clock, the
+// game state back at zero with the start-up defaults, and a temporary directory of its
+// own as the current directory, so no test ever touches a player's files.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/game_state.h"
+#include "platform/framebuffer.h"
+#include "platform/headless/headless_backend.h"
+
+namespace vexel::testing {
+
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path previous_, path_;
+};
+
+// The headless machine in text mode, game state all zero.
+class PlatformTest : public ::testing::Test {
+protected:
+    platform::HeadlessBackend machine;
+    TemporaryDirectory directory;
+};
+
+// Graphics open with the resting settings and the start-up defaults, ticksPerSecond
+// 1000, sound off unless a test turns it on.
+class GameTest : public PlatformTest {
+protected:
+    void SetUp() override;
+};
+
+std::uint8_t pixelAt(int x, int y);
+// True when every pixel of the rectangle (inclusive) has the colour.
+bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
+// How many pixels of the rectangle have the colour.
+int countPixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
+
+// Writes a small text file into the current directory.
+void writeFile(const std::string& name, const std::string& contents);
+std::string readFile(const std::string& name);
+
+// Compares the screen with tests/golden/NAME.png. On a mismatch the actual picture is
+// written to the test's output folder and its path is in the failure message. With
+// VEXEL_UPDATE_GOLDEN=1 in the environment the golden picture is written instead.
+::testing::AssertionResult matchesGolden(const std::string& name);
+
+}  // namespace vexel::testing
