@@ -1,25 +1,17 @@
 // Writes the picture file "vexel.pic": the banner and info texts from data/, scrambled,
-// and the splash image, drawn here with the game's own graphics operations and stored
-// as run-length coded bit planes.
+// and the splash image, drawn here with the game's own graphics operations.
 //   make_picture BANNER_TXT INFO_TEXTS_TXT OUTPUT
 
-#include <array>
-#include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "files/picture_file.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "tools/picture_writer.h"
 #include "tools/splash_art.h"
 
 namespace {
-
-using namespace vexel;
 
 std::vector<std::string> readLines(const std::string& path) {
     std::ifstream file(path);
@@ -27,55 +19,6 @@ std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(line);
     return lines;
-}
-
-// Ten lines of the banner, each padded with blanks to 65 characters.
-std::string bannerText(const std::vector<std::string>& lines) {
-    if (lines.size() != 10) throw std::runtime_error("the banner must have 10 lines");
-    std::string text;
-    for (const std::string& line : lines) {
-        if (line.size() > 65) throw std::runtime_error("a banner line is longer than 65 characters: " + line);
-        text += line + std::string(65 - line.size(), ' ');
-    }
-    return text;
-}
-
-// The seven info texts at their fixed lengths, with the four unused characters between
-// the fifth and the sixth.
-std::string infoTexts(const std::vector<std::string>& lines) {
-    constexpr std::array<std::size_t, 7> lengths{15, 11, 11, 14, 10, 14, 11};
-    if (lines.size() != 7) throw std::runtime_error("there must be 7 info texts");
-    std::string text;
-    for (std::size_t i = 0; i < 7; ++i) {
-        if (lines[i].size() != lengths[i])
-            throw std::runtime_error("info text " + std::to_string(i + 1) + " must have " +
-                                     std::to_string(lengths[i]) + " characters: '" + lines[i] + "'");
-        if (i == 5) text += "    ";
-        text += lines[i];
-    }
-    return text;
-}
-
-std::vector<std::uint8_t> planeRow(int row, int plane) {
-    std::vector<std::uint8_t> bytes(80, 0);
-    for (int x = 0; x < 640; ++x)
-        if ((platform::framebuffer.pixel(x, row) >> plane) & 1) bytes[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-    return bytes;
-}
-
-// Runs of two or more equal bytes, and every byte above 192, become run codes.
-void encodePlaneRow(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        std::size_t run = 1;
-        while (at + run < bytes.size() && bytes[at + run] == bytes[at] && run < 63) ++run;
-        if (run == 1 && bytes[at] <= 192) {
-            out.push_back(bytes[at]);
-        } else {
-            out.push_back(static_cast<std::uint8_t>(0xC0 | run));
-            out.push_back(bytes[at]);
-        }
-        at += run;
-    }
 }
 
 }  // namespace
@@ -86,15 +29,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const std::string plain = bannerText(readLines(argv[1])) + infoTexts(readLines(argv[2]));
-        std::vector<std::uint8_t> file;
-        for (std::size_t p = 0; p < plain.size(); ++p)
-            file.push_back(scramble(static_cast<std::uint8_t>(plain[p]), static_cast<long>(p)));
-        const std::string unread = "Vexel picture file, version 1.";
-        for (std::size_t i = 0; i < 40; ++i) file.push_back(i < unread.size() ? static_cast<std::uint8_t>(unread[i]) : 0);
-        tools::drawSplashArt();
-        for (int row = 0; row < 480; ++row)
-            for (int plane = 0; plane < 4; ++plane) encodePlaneRow(planeRow(row, plane), file);
+        vexel::tools::drawSplashArt();
+        const auto file = vexel::tools::buildPictureFile(readLines(argv[1]), readLines(argv[2]));
         std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[3]);

@@ -53,15 +53,17 @@ constexpr PieceArt pieces[7] = {
 };
 
 void drawPieceRow() {
-    constexpr int size = 16;
-    int x = 46;
+    constexpr int size = 16, gap = 22;
+    int width = -gap;
+    for (const PieceArt& piece : pieces) width += static_cast<int>(piece.top.size()) * size + gap;
+    int x = (640 - width) / 2;
     for (const PieceArt& piece : pieces) {
         for (int column = 0; column < static_cast<int>(piece.top.size()); ++column) {
             if (piece.top[column] == '#') block(x + column * size, 340, size, piece.colour);
             if (column < static_cast<int>(piece.bottom.size()) && piece.bottom[column] == '#')
                 block(x + column * size, 340 + size, size, piece.colour);
         }
-        x += static_cast<int>(piece.top.size()) * size + 22;
+        x += static_cast<int>(piece.top.size()) * size + gap;
     }
 }
 

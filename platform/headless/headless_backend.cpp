@@ -44,6 +44,7 @@ void HeadlessBackend::sleepUntil(std::uint64_t deadlineMicros) {
 }
 
 void HeadlessBackend::waitForKey() {
+    if (onWait_) onWait_();
     release();
     if (keyBuffer.waiting()) return;
     if (script_.empty()) throw ScriptExhausted();

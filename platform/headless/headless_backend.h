@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
     void type(std::string_view characters, std::uint64_t atMillis = 0);
     void typeExtended(std::uint8_t scanCode, std::uint64_t atMillis = 0);
     std::size_t scriptedKeysLeft() const { return script_.size(); }
+    // Called whenever the game blocks for a key, so a test can look at what it shows.
+    void onWaitForKey(std::function<void()> look) { onWait_ = std::move(look); }
 
     std::uint64_t millis() const { return now_ / 1000; }
     void setTimeLimit(std::uint64_t millis) { limit_ = millis * 1000; }
@@ -65,6 +68,7 @@ private:
     void release();  // moves the keys that are due into the key buffer
 
     std::deque<ScriptedKey> script_;
+    std::function<void()> onWait_;
     std::vector<Tone> tones_;
     bool sounding_ = false;
     std::uint64_t now_ = 0;
