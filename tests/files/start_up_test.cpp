@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/game_state.h"
+#include "files/file_exists.h"
+#include "files/start_up.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/text_screen.h"
+#include "tests/files/picture_fixture.h"
+
+namespace vexel::testing {
+namespace {
+
+std::string rowText(int row) {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += static_cast<char>(platform::textScreen.cell(column, row).character);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+class StartUpTest : public PictureFileTest {
+protected:
+    void SetUp() override {
+        PictureFileTest::SetUp();
+        CloseGraph();
+    }
+};
+
+TEST_F(StartUpTest, FileExistsNeedsAReadableRegularFile) {
+    writeFile("here.txt", "x");
+    std::filesystem::create_directory("folder");
+    EXPECT_TRUE(fileExists("here.txt"));
+    EXPECT_FALSE(fileExists("missing.txt"));
+    EXPECT_FALSE(fileExists("folder"));
+    EXPECT_FALSE(fileExists(""));
+}
+
+TEST_F(StartUpTest, AllFilesMissingListsThemInOrderAndWaitsForEnter) {
+    machine.type("\x1B" "a");
+    machine.typeExtended(0x48);
+    machine.type("\r");
+    startUp();
+    EXPECT_TRUE(quitRequested);
+    EXPECT_FALSE(graphicsOpen());
+    EXPECT_EQ(rowText(1), std::string(34, ' ') + "ACCESS ERROR");
+    EXPECT_EQ(rowText(2), std::string(31, ' ') + std::string(18, '='));
+    EXPECT_EQ(rowText(4), "File not found :");
+    EXPECT_EQ(rowText(6), "EGAVGA.BGI");
+    EXPECT_EQ(rowText(7), "VEXEL.PIC");
+    EXPECT_EQ(rowText(8), "VEXEL.HIS");
+    EXPECT_EQ(rowText(11), "Hey! I hope you can find the above file(s) which I wanted.");
+    EXPECT_EQ(rowText(12), "See you next time ...");
+    EXPECT_EQ(rowText(14), "Press < ENTER > to exit.");
+    EXPECT_EQ(machine.scriptedKeysLeft(), 0u) << "only Enter ended the report";
+    EXPECT_EQ(WhereY(), 16);
+}
+
+TEST_F(StartUpTest, OnlyTheMissingFilesAreListed) {
+    writeFile("EGAVGA.BGI", "");
+    writePictureFile();
+    machine.type("\r");
+    startUp();
+    EXPECT_TRUE(quitRequested);
+    EXPECT_EQ(rowText(6), "VEXEL.HIS");
+    EXPECT_EQ(rowText(7), "");
+}
+
+TEST_F(StartUpTest, TheCountDownMeasuresPassesPerSecond) {
+    machine.setClockStart({10, 0, 0, 40});
+    EXPECT_EQ(countDown(), 1000) << "one pass a millisecond";
+    EXPECT_EQ(rowText(1), "3  2  1  0");
+    EXPECT_EQ(machine.millis(), 600u + 3000u);
+}
+
+TEST_F(StartUpTest, TheSequenceEndsInTheStartMenuWithDefaults) {
+    writeFile("EGAVGA.BGI", "");
+    writeFile("vexel.his", "");
+    writePictureFile();
+    machine.typeExtended(0x50);  // at the splash: an arrow, whose second code is dropped
+    machine.typeExtended(0x50);  // in the start menu: down to LOAD GAME
+    machine.typeExtended(0x50);  // OPTION
+    machine.typeExtended(0x50);  // EXIT
+    machine.type("\r");
+    startUp();
+    EXPECT_EQ(rowText(1), "Vexel startup program");
+    EXPECT_EQ(rowText(2), std::string(21, '='));
+    EXPECT_EQ(rowText(4), "Count down ... 3  2  1  0  DONE.");
+    EXPECT_TRUE(quitRequested) << "EXIT was reached with three downs, not four";
+    EXPECT_EQ(ticksPerSecond, 1000);
+    EXPECT_EQ(infoText[1], testInfoTexts[0]);
+    EXPECT_TRUE(soundOn);
+    EXPECT_FALSE(gridOn);
+    const std::uint8_t colours[8] = {0, 3, 4, 1, 2, 6, 5, 14};
+    for (int type = 1; type <= 7; ++type) {
+        EXPECT_EQ(pieceColor[type], colours[type]);
+        EXPECT_EQ(piecePattern[type], 1);
+    }
+    EXPECT_FALSE(graphicsOpen());
+}
+
+}  // namespace
+}  // namespace vexel::testing
