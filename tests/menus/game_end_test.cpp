@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/game_state.h"
+#include "menus/game_end.h"
+#include "platform/graph.h"
+#include "screen/play_screen.h"
+#include "tests/test_support.h"
+
+namespace vexel::testing {
+namespace {
+
+HighScoreTable tableOf(std::initializer_list<std::uint16_t> scores) {
+    HighScoreTable table{};
+    int rank = 0;
+    for (auto s : scores) {
+        ++rank;
+        table[rank] = {s, "p" + std::to_string(rank)};
+    }
+    return table;
+}
+
+TEST(HighScoreRank, EqualScoresRankAboveAndLowScoresGetNoPlace) {
+    const auto table = tableOf({900, 800, 700, 600, 500, 400, 300, 200, 100});
+    EXPECT_EQ(newRank(table, 600), 4);
+    EXPECT_EQ(newRank(table, 950), 1);
+    EXPECT_EQ(newRank(table, 99), 10);
+    EXPECT_EQ(newRank(tableOf({0, 0, 0, 0, 0, 0, 0, 0, 0}), 0), 1);
+}
+
+TEST(HighScoreRank, InsertingShiftsDownAndDropsTheNinth) {
+    auto table = tableOf({900, 800, 700, 600, 500, 400, 300, 200, 100});
+    insertEntry(table, 4, {600, "new"});
+    EXPECT_EQ(table[4].name, "new");
+    EXPECT_EQ(table[5].name, "p4");
+    EXPECT_EQ(table[9].name, "p8");
+    insertEntry(table, 9, {150, "last"});
+    EXPECT_EQ(table[9].name, "last");
+    EXPECT_EQ(table[8].name, "p7");
+}
+
+class GameEndTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        newGame();
+        infoText[1] = "   V E X E L   ";
+        nextType = pieceO;
+        drawPlayScreen();
+        writeFile("vexel.his", formatHighScores(tableOf({900, 800, 700, 600, 500, 400, 300, 200, 100})));
+    }
+    // Keys for after the one-second wait at the start of the ending.
+    void typeLater(const std::string& keys) { machine.type(keys, machine.millis() + 100'000); }
+};
+
+TEST_F(GameEndTest, AGoodScoreIsEnteredWithItsNameAndEscapeQuits) {
+    score = 650;
+    typeLater("x");
+    typeLater("Al{|}~\x08" "ice 2\r");
+    typeLater("\x1B");
+    gameEnd('o');
+    EXPECT_GT(countPixels(195, 160, 300, 170, 12), 0) << "the table shows rank 4 in light red";
+    EXPECT_EQ(countPixels(195, 100, 300, 150, 12), 0);
+    const auto table = readHighScores("vexel.his");
+    EXPECT_EQ(table[4], (HighScoreEntry{650, "Aice 2"})) << "{|}~ are never typed; backspace takes one back";
+    EXPECT_EQ(table[5].score, 600);
+    EXPECT_TRUE(quitRequested);
+    EXPECT_FALSE(graphicsOpen());
+}
+
+TEST_F(GameEndTest, TwentyCharactersEndTheNameWithoutEnter) {
+    score = 1000;
+    typeLater(" ");
+    typeLater("abcdefghijklmnopqrstuvwxyz");
+    try {
+        gameEnd('b');
+    } catch (const platform::ScriptExhausted&) {
+        // The table waits for Enter or Escape; the remaining letters did not give one.
+    }
+    EXPECT_EQ(readHighScores("vexel.his")[1].name, "abcdefghijklmnopqrst");
+}
+
+TEST_F(GameEndTest, NoPlaceMeansNoNameAndAnUntouchedFile) {
+    score = 50;
+    const std::string before = readFile("vexel.his");
+    typeLater("x\r");
+    gameEnd('o');
+    EXPECT_EQ(readFile("vexel.his"), before);
+    EXPECT_FALSE(quitRequested);
+    EXPECT_EQ(score, 0) << "Enter starts a new game";
+    EXPECT_EQ(level, 1);
+    EXPECT_TRUE(allPixels(324, 20, 544, 460, 0)) << "with an empty well";
+}
+
+TEST_F(GameEndTest, KeysFromPlayAreDiscardedButKeysDuringTheFillAnswer) {
+    score = 50;
+    machine.type("\r\r\r");          // pressed while the last piece fell
+    machine.type("m", 1500);         // during the well fill
+    machine.type("\x1B", 100'000);   // the table
+    gameEnd('o');
+    EXPECT_TRUE(quitRequested) << "the message took m, the table Escape";
+}
+
+TEST_F(GameEndTest, TheWellFillTakesFortyPhasesAndAWinThreeChirps) {
+    score = 50;
+    typeLater("x\x1B");
+    gameEnd('o');
+    EXPECT_GE(machine.millis(), 1000u + 40u * 76u);
+    EXPECT_TRUE(machine.tones().empty());
+    quitRequested = false;
+    int driver = 0, mode = 0;
+    InitGraph(driver, mode, "");
+    soundOn = true;
+    typeLater("x\x1B");
+    gameEnd('b');
+    EXPECT_EQ(machine.tones().size(), 18u);
+    EXPECT_EQ(machine.tones().front().hertz, 3u * 150 + 24);
+}
+
+}  // namespace
+}  // namespace vexel::testing
