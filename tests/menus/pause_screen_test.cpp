@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/game_state.h"
+#include "menus/pause_screen.h"
+#include "platform/crt.h"
+#include "platform/key_buffer.h"
+#include "screen/play_screen.h"
+#include "screen/well.h"
+#include "tests/test_support.h"
+
+namespace vexel::testing {
+namespace {
+
+class PauseTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        newGame();
+        infoText = {"", "   V E X E L   ", "Bricksclear", "THANKS_ALOT", "BonusForVexels", "FORPLAYING", "", ""};
+        infoText[1] = "   V E X E L   ";
+        nextType = pieceO;
+        drawPlayScreen();
+        currentType = pieceT;
+        blockX = {0, 5, 4, 5, 6};
+        blockY = {0, 9, 10, 10, 10};
+        for (int column = 1; column <= 10; ++column) board[column][20] = column == 5 ? 0 : 3;
+        drawWell('f');
+        drawWell('n');
+    }
+};
+
+TEST_F(PauseTest, SpaceAtOnceRedrawsTheWellAndThePiece) {
+    machine.type(" ");
+    bool looked = false;
+    machine.onWaitForKey([&] {
+        looked = true;
+        EXPECT_EQ(pixelAt(cellLeft(1) + 5, cellTop(20) + 5), 0) << "the well is blanked while paused";
+        EXPECT_GT(countPixels(386, 142, 482, 158, 15), 0) << "PAUSED";
+    });
+    pauseScreen();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(pixelAt(cellLeft(1) + 5, cellTop(20) + 5), pieceColor[3]);
+    EXPECT_EQ(pixelAt(cellLeft(5) + 5, cellTop(9) + 5), 6);
+}
+
+TEST_F(PauseTest, TheFirstCodeEmptiesTheWell) {
+    machine.type("Bricksclear ");
+    pauseScreen();
+    EXPECT_EQ(board[1][20], 0);
+    EXPECT_EQ(blockY[1], 9) << "the piece is untouched";
+}
+
+TEST_F(PauseTest, WordsAreCollectedExactly) {
+    const std::string attempts[] = {"bricksclear ", "Bricks1clear ", "Brickxclear ", "Bricksclearr "};
+    const std::string near[] = {"case differs", "digits are dropped: matches", "a wrong letter", "too long"};
+    for (int i = 0; i < 4; ++i) {
+        board[1][20] = 3;
+        machine.type(attempts[i]);
+        pauseScreen();
+        EXPECT_EQ(board[1][20] == 0, i == 1) << near[i];
+    }
+}
+
+TEST_F(PauseTest, ExtendedKeysCountByTheirSecondCode) {
+    infoText[2] = "HKMPHKMPHKM";
+    for (int i = 0; i < 11; ++i) machine.typeExtended(std::string_view("HKMPHKMPHKM")[i]);
+    machine.type(" ");
+    pauseScreen();
+    EXPECT_EQ(board[1][20], 0);
+}
+
+TEST_F(PauseTest, TheThirdCodeAddsPointsUpToTheCap) {
+    machine.type("BonusForVexels ");
+    pauseScreen();
+    EXPECT_EQ(score, 21000);
+    EXPECT_EQ(level, 43);
+    EXPECT_EQ(fallInterval, fallIntervalFor(43));
+    score = 60000;
+    machine.type("BonusForVexels ", machine.millis());
+    pauseScreen();
+    EXPECT_EQ(score, 65500);
+}
+
+TEST_F(PauseTest, TheAnimationRunsUntilAKeyAndLeavesThatKey) {
+    machine.type("THANKS_ALOT ");
+    machine.type("g", 20'000);
+    const auto start = machine.millis();
+    pauseScreen();
+    const auto round = 20u * (1000 / 13 + 1000 / 5) + 3000 + 18 * 8 * (1000 / 25) + 3000;
+    EXPECT_EQ(machine.millis() - start, 2 * round) << "the key came during the second round";
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), 'g');
+}
+
+TEST_F(PauseTest, AKeyAlreadyWaitingMeansNoAnimation) {
+    machine.type("THANKS_ALOT x");
+    const auto start = machine.millis();
+    pauseScreen();
+    EXPECT_EQ(machine.millis(), start);
+    EXPECT_EQ(ReadKey(), 'x');
+}
+
+}  // namespace
+}  // namespace vexel::testing
