@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "engine/game_state.h"
+#include "files/saved_games.h"
+#include "menus/game_menu.h"
+#include "platform/graph.h"
+#include "platform/key_buffer.h"
+#include "screen/play_screen.h"
+#include "screen/well.h"
+#include "tests/test_support.h"
+
+namespace vexel::testing {
+namespace {
+
+using platform::scan::down;
+using platform::scan::up;
+
+class GameMenuTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        newGame();
+        infoText = {"", "   V E X E L   ", "Bricksclear", "THANKS_ALOT", "BonusForVexels", "FORPLAYING",
+                    "Built by team ", "Version 1.0"};
+        score = 800;
+        board[3][20] = 2;
+        currentType = pieceT;
+        blockX = {0, 5, 4, 5, 6};
+        blockY = {0, 9, 10, 10, 10};
+        nextType = pieceO;
+        drawPlayScreen();
+        drawWell('f');
+        drawWell('n');
+    }
+    void choose(int item) {
+        for (int i = 1; i < item; ++i) machine.typeExtended(down);
+        machine.type("\r");
+    }
+};
+
+TEST_F(GameMenuTest, ContinueRedrawsThePlayScreenWithThePiece) {
+    bool looked = false;
+    machine.onWaitForKey([&] {
+        if (looked) return;
+        looked = true;
+        EXPECT_EQ(pixelAt(320, 2), 1) << "the blue page";
+        EXPECT_EQ(pixelAt(50, 285), 12) << "CONTINUE highlighted";
+        EXPECT_GT(countPixels(66, 292, 234, 308, 7), 0) << "labels in light grey";
+    });
+    choose(1);
+    gameMenu();
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(landed);
+    EXPECT_EQ(pixelAt(cellLeft(5) + 5, cellTop(9) + 5), 6) << "the falling piece is drawn again";
+    EXPECT_EQ(pixelAt(cellLeft(3) + 5, cellTop(20) + 5), pieceColor[2]);
+}
+
+TEST_F(GameMenuTest, UpFromContinueIsExitGameAndNoKeepsTheMenu) {
+    machine.typeExtended(up);
+    machine.type("\r");
+    machine.type("xN");            // not an answer, then no
+    machine.type("\r");            // the highlight stayed on EXIT GAME
+    machine.type("Y");
+    gameMenu();
+    EXPECT_TRUE(quitRequested);
+    EXPECT_EQ(machine.scriptedKeysLeft(), 0u);
+    EXPECT_GT(countPixels(379, 232, 571, 248, 15), 0) << "the question is still on the screen";
+}
+
+TEST_F(GameMenuTest, NewGameEndsTheTurnWithoutLockingThePiece) {
+    choose(2);
+    machine.type("y");
+    gameMenu();
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(board[3][20], 0);
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(blockY[1], 3);
+    EXPECT_EQ(pixelAt(cellLeft(5) + 5, cellTop(9) + 5), 0) << "the abandoned piece is not drawn";
+}
+
+TEST_F(GameMenuTest, SaveGameShowsItsNoticeAndKeepsTheMenuOnTheSameItem) {
+    choose(5);
+    machine.type("\r");  // slot 0
+    machine.typeExtended(up);
+    machine.typeExtended(up);
+    machine.typeExtended(up);
+    machine.typeExtended(up);
+    machine.type("\r");  // from SAVE GAME up four: CONTINUE
+    const auto start = machine.millis();
+    gameMenu();
+    EXPECT_GE(machine.millis() - start, 2000u) << "Game Saved for two seconds";
+    EXPECT_EQ(readFile("vexel0.sav").substr(0, 4), "800 ");
+    EXPECT_FALSE(landed);
+}
+
+TEST_F(GameMenuTest, LoadGameTakesTheSavedGameAndDropsThePiece) {
+    score = 5000;
+    level = 11;
+    writeFile("vexel4.sav", formatSavedGame());
+    score = 800;
+    choose(4);
+    for (int i = 0; i < 4; ++i) machine.typeExtended(down);
+    machine.type("\r");
+    gameMenu();
+    EXPECT_EQ(score, 5000);
+    EXPECT_EQ(level, 11);
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(blockY[1], 3);
+}
+
+TEST_F(GameMenuTest, OptionsChangesShowWhenTheMenuCloses) {
+    choose(3);
+    machine.typeExtended(0x4D);
+    machine.type("\r");          // grid on
+    machine.typeExtended(0x4B);
+    machine.typeExtended(0x4B);
+    machine.type("\r");          // OK
+    machine.typeExtended(up);
+    machine.typeExtended(up);
+    machine.type("\r");          // from OPTION up two: CONTINUE
+    gameMenu();
+    EXPECT_TRUE(gridOn);
+    EXPECT_EQ(pixelAt(cellLeft(8), cellTop(3) + 5), 15) << "the grid is drawn";
+}
+
+}  // namespace
+}  // namespace vexel::testing
