@@ -66,9 +66,14 @@ wait_for() {  # x y colour what
   fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
 }
 
-# The start-up text: the V of "Vexel startup program" in light grey on black.
-import -window "$window" shot.png
-[ "$(convert shot.png -format '%[fx:maxima.r]' info:)" != "0" ] || fail "the text screen is blank"
+# The start-up text: "Vexel startup program" in light grey on black.
+shown=""
+for _ in $(seq 50); do
+  import -window "$window" shot.png 2>/dev/null &&
+    [ "$(convert shot.png -format '%[fx:maxima.r]' info: 2>/dev/null)" != "0" ] && { shown=yes; break; }
+  sleep 0.1
+done
+[ -n "$shown" ] || fail "the text screen stayed blank"
 # The splash: the red V of the logo, after the four-second count-down.
 wait_for 66 92 FF0000 "the splash"
 xdotool key --window "$window" space
