@@ -9,10 +9,11 @@ BinaryReader::BinaryReader(std::string_view name, long offset)
     file_.seekg(offset);
 }
 
-std::uint8_t BinaryReader::next() {
+std::optional<std::uint8_t> BinaryReader::next() {
     ++position_;
     const int byte = file_.get();
-    return byte == std::char_traits<char>::eof() ? 0 : static_cast<std::uint8_t>(byte);
+    if (byte == std::char_traits<char>::eof()) return std::nullopt;
+    return static_cast<std::uint8_t>(byte);
 }
 
 }  // namespace vexel

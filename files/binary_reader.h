@@ -1,9 +1,10 @@
 #pragma once
-// Reads a file byte by byte from an offset. A file that ends early, or cannot be read at
-// all, reads as zero bytes from there on, so that a damaged file never stops the game.
+// Reads a file byte by byte from an offset. Past the end of a file that ends early, or
+// of one that cannot be read at all, it gives nothing, and never reads further.
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 namespace vexel {
@@ -11,7 +12,7 @@ namespace vexel {
 class BinaryReader {
 public:
     BinaryReader(std::string_view name, long offset);
-    std::uint8_t next();
+    std::optional<std::uint8_t> next();
     long position() const { return position_; }
 
 private:

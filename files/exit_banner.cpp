@@ -15,6 +15,7 @@ constexpr bool highlighted(int n) { return (n >= 74 && n <= 78) || (n >= 105 && 
 
 }  // namespace
 
+// A banner cut short is shown with blanks where its characters are missing.
 void showExitBanner() {
     if (!fileExists(pictureFileName)) return;
     BinaryReader file(pictureFileName, bannerOffset);
@@ -22,7 +23,8 @@ void showExitBanner() {
     TextBackground(1);
     for (int n = 1; n <= bannerLength; ++n) {
         const long position = file.position();
-        const std::uint8_t character = unscramble(file.next(), position);
+        const auto stored = file.next();
+        const std::uint8_t character = stored ? unscramble(*stored, position) : ' ';
         TextColor(highlighted(n) ? 13 : 14);
         Write(static_cast<char>(character));
         if (n % 65 == 0) WriteLn();

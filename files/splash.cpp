@@ -23,14 +23,15 @@ constexpr PaletteChange splashPalette[] = {
 }  // namespace
 
 // The image goes straight into the four bit planes of the visible screen, row by row,
-// so it builds up from the top while it is read.
+// so it builds up from the top while it is read. Where the file ends the picture is
+// black.
 void showSplash(std::string_view name) {
     BinaryReader file(name, splashOffset);
     for (const PaletteChange& change : splashPalette) SetPalette(change.entry, change.splashValue);
     for (int row = 0; row < 480; ++row)
         for (int plane = 0; plane < 4; ++plane) {
             SetMapMask(static_cast<std::uint8_t>(1 << plane));
-            decodePlaneRow([&file] { return file.next(); },
+            decodePlaneRow([&file] { return file.next().value_or(0); },
                            [row](int column, std::uint8_t value) {
                                WriteVideoByte(static_cast<std::uint16_t>(row * 80 + column), value);
                            });

@@ -75,9 +75,11 @@ void reportMissingFiles() {
 void readInfoTexts() {
     BinaryReader file(pictureFileName, infoTextOffset);
     for (int text = 1; text <= 7; ++text) infoText[text].clear();
+    // A picture file that ends early leaves the rest of the texts blank.
     for (int n = 1; n <= infoTextLength; ++n) {
         const long position = file.position();
-        const auto character = static_cast<char>(unscramble(file.next(), position));
+        const auto stored = file.next();
+        const auto character = stored ? static_cast<char>(unscramble(*stored, position)) : ' ';
         if (const int text = infoTextOf(n)) infoText[text] += character;
     }
 }

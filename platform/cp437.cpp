@@ -27,6 +27,15 @@ constexpr std::array<char32_t, 128> upperHalf{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The symbols that code page 437 shows for 01h to 1Fh, and 7Fh.
+constexpr std::array<char32_t, 31> lowSymbols{
+    0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr char32_t house = 0x2302;
+
+// Symbols whose codes the game reads as keys (bell, backspace, tab, line feed, Enter,
+// Escape) are never produced from text, so typing them cannot act as those keys.
+constexpr bool isKeyCode(std::size_t code) { return code == 7 || code == 8 || code == 9 || code == 10 || code == 13 || code == 27; }
+
 // Returns the code point and the bytes it took, or a length of 0 for an invalid sequence.
 std::pair<char32_t, std::size_t> decodeOne(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
@@ -45,6 +54,9 @@ std::pair<char32_t, std::size_t> decodeOne(std::string_view text) {
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
+    if (codePoint == house) return 0x7F;
+    for (std::size_t i = 0; i < lowSymbols.size(); ++i)
+        if (lowSymbols[i] == codePoint && !isKeyCode(i + 1)) return static_cast<std::uint8_t>(i + 1);
     for (std::size_t i = 0; i < upperHalf.size(); ++i)
         if (upperHalf[i] == codePoint) return static_cast<std::uint8_t>(0x80 + i);
     return std::nullopt;

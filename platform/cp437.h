@@ -9,7 +9,8 @@
 namespace vexel::platform {
 
 // The code page 437 character of a Unicode code point, if it has one. Control characters
-// are not characters here: they never come from typing text.
+// never come from text, nor do the symbols at the codes of Enter, Escape, Tab, Backspace,
+// line feed and bell.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
 
 // Decodes UTF-8 text, as typed on the desktop, into code page 437, dropping what the code

@@ -4,19 +4,30 @@
 #include <stdexcept>
 
 #include "files/picture_file.h"
+#include "platform/cp437.h"
 #include "platform/framebuffer.h"
 
 namespace vexel::tools {
 
 namespace {
 
-// Ten lines of the banner, each padded with blanks to 65 characters.
+std::size_t codePoints(const std::string& utf8) {
+    std::size_t count = 0;
+    for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// Ten lines of the banner, written in UTF-8 and stored in code page 437, each padded
+// with blanks to 65 characters.
 std::string bannerText(const std::vector<std::string>& lines) {
     if (lines.size() != 10) throw std::runtime_error("the banner must have 10 lines");
     std::string text;
     for (const std::string& line : lines) {
-        if (line.size() > 65) throw std::runtime_error("a banner line is longer than 65 characters: " + line);
-        text += line + std::string(65 - line.size(), ' ');
+        const std::string stored = platform::cp437FromUtf8(line);
+        if (stored.size() != codePoints(line))
+            throw std::runtime_error("a banner line has characters that code page 437 cannot show: " + line);
+        if (stored.size() > 65) throw std::runtime_error("a banner line is longer than 65 characters: " + line);
+        text += stored + std::string(65 - stored.size(), ' ');
     }
     return text;
 }
