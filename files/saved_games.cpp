@@ -14,23 +14,28 @@ namespace vexel {
 
 namespace {
 
-// Numbers are separated by characters of code 32 or below; a number that is missing or
-// not an integer reads as 0, and so does every number after it.
+// Numbers are separated by characters of code 32 or below; the end-of-file mark 1Ah
+// ends the reading. A number that is missing or not an integer reads as 0, and so does
+// every number after it.
 class NumberReader {
 public:
     explicit NumberReader(std::string_view text) : text_(text) {}
 
-    long next() {
+    std::int64_t next() {
         while (!failed_ && at_ < text_.size() && static_cast<unsigned char>(text_[at_]) <= 32 && text_[at_] != 0x1A)
             ++at_;
         const std::size_t start = at_;
-        while (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) > 32) ++at_;
+        while (!failed_ && at_ < text_.size() && static_cast<unsigned char>(text_[at_]) > 32) ++at_;
         if (failed_ || start == at_) return fail();
-        long value = 0;
-        const bool negative = text_[start] == '-';
-        for (std::size_t i = start + (negative || text_[start] == '+'); i < at_; ++i) {
-            if (text_[i] < '0' || text_[i] > '9' || value > 99999) return fail();
-            value = value * 10 + (text_[i] - '0');
+        const std::string_view token = text_.substr(start, at_ - start);
+        const bool negative = token[0] == '-';
+        const std::string_view digits = token.substr(negative || token[0] == '+' ? 1 : 0);
+        if (digits.empty()) return fail();
+        std::int64_t value = 0;
+        for (char digit : digits) {
+            if (digit < '0' || digit > '9') return fail();
+            value = value * 10 + (digit - '0');
+            if (value > 2147483647) return fail();
         }
         return negative ? -value : value;
     }
@@ -42,7 +47,7 @@ public:
     }
 
 private:
-    long fail() {
+    std::int64_t fail() {
         failed_ = true;
         return 0;
     }
@@ -51,10 +56,50 @@ private:
     bool failed_ = false;
 };
 
-// Values outside the ranges the game can produce are brought into them, so that a
-// damaged file can never index past a table.
-std::uint8_t clamped(long value, long low, long high) {
-    return static_cast<std::uint8_t>(value < low ? low : (value > high ? high : value));
+// What a slot file holds, each number stored into its variable's width.
+struct SavedGame {
+    std::uint16_t score = 0;
+    std::uint8_t level = 0, lines = 0;
+    std::array<std::uint8_t, 8> colours{}, patterns{};
+    std::array<std::array<std::uint8_t, wellRows + 1>, wellColumns + 1> cells{};
+};
+
+SavedGame readSavedGame(std::string_view text) {
+    NumberReader file(text);
+    SavedGame game;
+    game.score = static_cast<std::uint16_t>(file.next());
+    game.level = static_cast<std::uint8_t>(file.next());
+    game.lines = static_cast<std::uint8_t>(file.next());
+    file.next();  // the fall interval: worked out anew for this machine
+    file.skipLine();
+    for (int type = 1; type <= 7; ++type) {
+        game.colours[type] = static_cast<std::uint8_t>(file.next());
+        game.patterns[type] = static_cast<std::uint8_t>(file.next());
+    }
+    file.skipLine();
+    for (int row = 1; row <= wellRows; ++row) {
+        for (int column = 1; column <= wellColumns; ++column) game.cells[column][row] = static_cast<std::uint8_t>(file.next());
+        file.skipLine();
+    }
+    return game;
+}
+
+// Only values the game itself can produce are taken: they index tables and fill styles.
+bool inRange(const SavedGame& game) {
+    if (game.score > 65500 || game.level < 1 || game.level > 132) return false;
+    for (int type = 1; type <= 7; ++type)
+        if (game.colours[type] < 1 || game.colours[type] > 14 || game.patterns[type] < 1 || game.patterns[type] > 11)
+            return false;
+    for (int column = 1; column <= wellColumns; ++column)
+        for (int row = 1; row <= wellRows; ++row)
+            if (game.cells[column][row] > 7) return false;
+    return true;
+}
+
+void panelNotice(const char* text) {
+    clearBox(353, 53, 597, 427);
+    OutTextXY(475, 240, text);
+    Delay(2u * ticksPerSecond);
 }
 
 void drawSlots(const std::array<bool, 10>& slotUsed) {
@@ -103,26 +148,33 @@ std::string formatSavedGame() {
     return text;
 }
 
-// The fourth number of the first line is read and ignored: the fall interval is worked
-// out anew from the level and this machine's speed.
-void loadSavedGame(std::string_view text) {
-    NumberReader file(text);
-    const long savedScore = file.next();
-    score = static_cast<std::uint16_t>(savedScore < 0 ? 0 : (savedScore > 65500 ? 65500 : savedScore));
-    level = clamped(file.next(), 1, 132);
-    lines = static_cast<std::uint8_t>(file.next());
-    file.next();
-    file.skipLine();
+bool loadSavedGame(std::string_view text) {
+    const SavedGame game = readSavedGame(text);
+    if (!inRange(game)) return false;
+    score = game.score;
+    level = game.level;
+    lines = game.lines;
     for (int type = 1; type <= 7; ++type) {
-        pieceColor[type] = clamped(file.next(), 0, 15);
-        piecePattern[type] = clamped(file.next(), 0, 11);
+        pieceColor[type] = game.colours[type];
+        piecePattern[type] = game.patterns[type];
     }
-    file.skipLine();
-    for (int row = 1; row <= wellRows; ++row) {
-        for (int column = 1; column <= wellColumns; ++column) board[column][row] = clamped(file.next(), 0, 7);
-        file.skipLine();
-    }
+    for (int column = 1; column <= wellColumns; ++column)
+        for (int row = 1; row <= wellRows; ++row) board[column][row] = game.cells[column][row];
     fallInterval = fallIntervalFor(level);
+    return true;
+}
+
+// A save that could not be written, or a file that is not a game this program wrote,
+// is said so on the panel, and the dialog does not end with Enter.
+void workOnSlot(char mode, int slot) {
+    if (mode == 's' && !replaceTextFile(slotFileName(slot), formatSavedGame())) {
+        panelNotice("SAVE FAILED");
+        lastKey = 27;
+    }
+    if (mode == 'l' && !loadSavedGame(readTextFile(slotFileName(slot)))) {
+        panelNotice("DAMAGED FILE");
+        lastKey = 27;
+    }
 }
 
 void savedGamesDialog(char mode) {
@@ -142,10 +194,7 @@ void savedGamesDialog(char mode) {
     drawSlots(slotUsed);
     const int slot = chooseSlot(mode, slotUsed);
     SetWriteMode(copyPut);
-    if (lastKey != 27) {
-        if (mode == 's') replaceTextFile(slotFileName(slot), formatSavedGame());
-        if (mode == 'l') loadSavedGame(readTextFile(slotFileName(slot)));
-    }
+    if (lastKey != 27) workOnSlot(mode, slot);
 }
 
 }  // namespace vexel

@@ -85,7 +85,8 @@ void drawTableLines(const HighScoreTable& table, int rank) {
     }
 }
 
-void drawHighScoreTable(const HighScoreTable& table, int rank) {
+// saved is false when the new entry could not be written to the file.
+void drawHighScoreTable(const HighScoreTable& table, int rank, bool saved) {
     SetFillStyle(solidFill, 3);
     Bar(4, 4, 635, 475);
     SetTextStyle(defaultFont, horizDir, 1);
@@ -98,6 +99,11 @@ void drawHighScoreTable(const HighScoreTable& table, int rank) {
     OutTextXY(195, 70, "NAME");
     Line(192, 80, 230, 80);
     drawTableLines(table, rank);
+    if (!saved) {
+        SetColor(12);
+        OutTextXY(320, 300, "THE TABLE COULD NOT BE SAVED");
+        SetColor(15);
+    }
     Line(162, 320, 478, 320);
     SetColor(13);
     SetTextJustify(leftText, centerText);
@@ -138,11 +144,12 @@ void gameEnd(char kind) {
     lastKey = ReadKey();
     HighScoreTable table = readHighScores(highScoreFileName);
     const int rank = newRank(table, score);
+    bool saved = true;
     if (rank <= highScoreEntries) {
         insertEntry(table, rank, {score, enterName()});
-        writeHighScores(highScoreFileName, table);
+        saved = writeHighScores(highScoreFileName, table);
     }
-    drawHighScoreTable(table, rank);
+    drawHighScoreTable(table, rank, saved);
     do lastKey = ReadKey();
     while (lastKey != 13 && lastKey != 27);
     if (lastKey == 13) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_state.h"
+#include "files/start_up.h"
 #include "files/saved_games.h"
 #include "platform/graph.h"
 #include "tests/test_support.h"
@@ -43,7 +44,7 @@ TEST_F(SavedGamesTest, LoadingTakesTheValuesAndWorksOutTheFallInterval) {
     newGame();
     pieceColor[3] = 1;
     ticksPerSecond = 500;
-    loadSavedGame(text.substr(0, text.find(' ', 9)) + " 12345" + text.substr(text.find('\r')));
+    ASSERT_TRUE(loadSavedGame(text.substr(0, text.find(' ', 9)) + " 12345" + text.substr(text.find('\r'))));
     EXPECT_EQ(score, 777);
     EXPECT_EQ(level, 2);
     EXPECT_EQ(lines, 250);
@@ -53,35 +54,147 @@ TEST_F(SavedGamesTest, LoadingTakesTheValuesAndWorksOutTheFallInterval) {
     EXPECT_EQ(piecePattern[3], 11);
 }
 
-TEST_F(SavedGamesTest, ADamagedFileReadsAsZerosAndNeverAsIndexesOutOfRange) {
-    loadSavedGame("300 2 1 5\r\n3 1 x 1\r\n");
-    EXPECT_EQ(score, 300);
-    EXPECT_EQ(pieceColor[1], 3);
-    EXPECT_EQ(pieceColor[2], 0) << "not a number: 0, and every number after it";
-    EXPECT_EQ(piecePattern[7], 0);
-    EXPECT_EQ(board[1][1], 0);
-    std::string wild = "99999 0 300 1\r\n";
-    for (int i = 0; i < 14; ++i) wild += "99 ";
-    loadSavedGame(wild + "\r\n9 8 -1\r\n");
-    EXPECT_EQ(score, 65500);
-    EXPECT_EQ(level, 1);
-    EXPECT_EQ(lines, 300 % 256) << "stored into 8 bits";
-    EXPECT_LE(pieceColor[1], 15);
-    EXPECT_LE(piecePattern[1], 11);
-    EXPECT_EQ(board[1][1], 7);
-    EXPECT_EQ(board[2][1], 7);
-    EXPECT_EQ(board[3][1], 0);
+// A saved game of the defaults with a score, a level and one locked cell, as text lines.
+std::vector<std::string> savedLines() {
+    std::vector<std::string> lines{"120 2 5 970", "3 1 4 1 1 1 2 1 6 1 5 1 14 1 "};
+    for (int row = 1; row <= 20; ++row) lines.push_back(row == 20 ? "0 0 0 0 0 0 0 0 0 6 " : "0 0 0 0 0 0 0 0 0 0 ");
+    return lines;
 }
 
-TEST_F(SavedGamesTest, ExtraNumbersAreIgnoredAndShortLinesReadOn) {
-    loadSavedGame("10 1 0 1000 55 66\r\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 99\r\n1 1\r\n1 1 1 1 1 1 1 1\r\n");
-    EXPECT_EQ(score, 10);
-    EXPECT_EQ(pieceColor[1], 1);
-    EXPECT_EQ(piecePattern[7], 11) << "14 is clamped to the patterns there are";
-    EXPECT_EQ(board[1][1], 1);
-    EXPECT_EQ(board[2][1], 1);
-    EXPECT_EQ(board[3][1], 1) << "the short row read on into the next line";
-    EXPECT_EQ(board[1][2], 0) << "and the skip took the rest of that line";
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    bool loads;
+    std::uint16_t score;
+    std::uint8_t level;
+    std::uint8_t lastCell;  // board[10][20]
+};
+
+TEST_F(SavedGamesTest, TheReaderOnFixtureFiles) {
+    auto fileLines = savedLines();
+    auto with = [&](int line, const std::string& text) {
+        auto changed = fileLines;
+        changed[line - 1] = text;
+        return joined(changed);
+    };
+    std::string lfOnly;
+    for (const auto& line : fileLines) lfOnly += line + "\n";
+    const ReaderCase cases[] = {
+        {"as written", joined(fileLines), true, 120, 2, 6},
+        {"line ends of LF alone", lfOnly, true, 120, 2, 6},
+        {"extra numbers are ignored", with(1, "120 2 5 970 8 9 10"), true, 120, 2, 6},
+        {"an invalid number makes it and all after it 0", with(1, "120 2 5 abc"), false, 0, 0, 0},
+        {"a short first line takes numbers from the next", with(1, "120 2"), false, 0, 0, 0},
+        {"a number wider than its variable wraps", with(1, "65656 258 5 970"), true, 120, 2, 6},
+        {"the end-of-file mark ends the reading", joined(fileLines).substr(0, 30) + "\x1A" + joined(fileLines).substr(30), false, 0, 0, 0},
+        {"garbage", "this is not a saved game\r\n", false, 0, 0, 0},
+        {"a cell above 7", with(22, "0 0 0 0 0 0 0 0 0 8 "), false, 0, 0, 0},
+        {"colour 0", with(2, "0 1 4 1 1 1 2 1 6 1 5 1 14 1 "), false, 0, 0, 0},
+        {"colour 15", with(2, "15 1 4 1 1 1 2 1 6 1 5 1 14 1 "), false, 0, 0, 0},
+        {"pattern 12", with(2, "3 12 4 1 1 1 2 1 6 1 5 1 14 1 "), false, 0, 0, 0},
+        {"level 0", with(1, "120 0 5 970"), false, 0, 0, 0},
+        {"level 133", with(1, "120 133 5 970"), false, 0, 0, 0},
+        {"a score above 65500", with(1, "65501 2 5 970"), false, 0, 0, 0},
+        {"a negative cell", with(22, "0 0 0 0 0 0 0 0 0 -1 "), false, 0, 0, 0},
+    };
+    for (const ReaderCase& c : cases) {
+        newGame();
+        score = 7;
+        const bool loaded = loadSavedGame(c.text);
+        EXPECT_EQ(loaded, c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(score, c.score) << c.name;
+            EXPECT_EQ(level, c.level) << c.name;
+            EXPECT_EQ(board[10][20], c.lastCell) << c.name;
+            EXPECT_EQ(lines, 5) << c.name;
+        } else {
+            EXPECT_EQ(score, 7) << c.name << ": the game is untouched";
+            EXPECT_EQ(level, 1) << c.name;
+        }
+    }
+}
+
+TEST_F(SavedGamesTest, AFileCutAtEveryLine) {
+    const auto fileLines = savedLines();
+    for (std::size_t kept = 0; kept <= fileLines.size(); ++kept) {
+        newGame();
+        const bool loaded = loadSavedGame(joined(std::vector<std::string>(fileLines.begin(), fileLines.begin() + kept)));
+        // Without its colours a file cannot load; from there on, missing rows are empty.
+        EXPECT_EQ(loaded, kept >= 2) << kept << " lines";
+        if (loaded) {
+            EXPECT_EQ(board[10][20], kept == 22 ? 6 : 0) << kept << " lines";
+        }
+    }
+}
+
+TEST_F(SavedGamesTest, AFileFromAnotherMachineGetsThisMachinesFallInterval) {
+    ticksPerSecond = 2000;
+    level = 2;
+    fallInterval = fallIntervalFor(2);
+    const std::string text = formatSavedGame();
+    ticksPerSecond = 1000;
+    ASSERT_TRUE(loadSavedGame(text));
+    EXPECT_EQ(fallInterval, 970);
+}
+
+TEST_F(SavedGamesTest, SaveThenLoadRestoresEverySavedValueAndNothingElse) {
+    score = 3210;
+    level = 7;
+    lines = 44;
+    pieceColor[5] = 13;
+    piecePattern[5] = 9;
+    board[6][12] = 3;
+    machine.type("\r");
+    savedGamesDialog('s');
+    newGame();
+    setDefaultOptions();
+    soundOn = false;
+    gridOn = true;
+    currentType = pieceS;
+    nextType = pieceL;
+    blockX = {0, 1, 2, 3, 4};
+    blockY = {0, 5, 5, 6, 6};
+    machine.type("\r");
+    savedGamesDialog('l');
+    EXPECT_EQ(lastKey, 13);
+    EXPECT_EQ(score, 3210);
+    EXPECT_EQ(level, 7);
+    EXPECT_EQ(lines, 44);
+    EXPECT_EQ(pieceColor[5], 13);
+    EXPECT_EQ(piecePattern[5], 9);
+    EXPECT_EQ(board[6][12], 3);
+    EXPECT_EQ(fallInterval, fallIntervalFor(7));
+    EXPECT_TRUE(gridOn);
+    EXPECT_FALSE(soundOn);
+    EXPECT_EQ(currentType, pieceS);
+    EXPECT_EQ(nextType, pieceL);
+    EXPECT_EQ(blockY[3], 6);
+}
+
+TEST_F(SavedGamesTest, AFailedSaveKeepsTheOldSlotAndIsNotReportedAsSaved) {
+    writeFile("vexel0.sav", "old game\r\n");
+    std::filesystem::create_directory("vexel0.sav.new");  // the new file cannot be made
+    machine.type("\r");
+    const auto start = machine.millis();
+    savedGamesDialog('s');
+    EXPECT_NE(lastKey, 13);
+    EXPECT_GE(machine.millis() - start, 2000u) << "SAVE FAILED for two seconds";
+    EXPECT_EQ(readFile("vexel0.sav"), "old game\r\n");
+}
+
+TEST_F(SavedGamesTest, ADamagedSlotIsNotLoaded) {
+    writeFile("vexel0.sav", "1 2 3\r\n");
+    score = 55;
+    machine.type("\r");
+    savedGamesDialog('l');
+    EXPECT_NE(lastKey, 13);
+    EXPECT_EQ(score, 55);
 }
 
 TEST_F(SavedGamesTest, LoadingWithoutSavedGamesSaysSoForTwoSeconds) {

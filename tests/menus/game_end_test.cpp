@@ -67,6 +67,27 @@ TEST_F(GameEndTest, AGoodScoreIsEnteredWithItsNameAndEscapeQuits) {
     EXPECT_FALSE(graphicsOpen());
 }
 
+TEST_F(GameEndTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
+    std::filesystem::create_directory("vexel.his.new");  // the new file cannot be made
+    const std::string before = readFile("vexel.his");
+    score = 5000;
+    typeLater("x");
+    typeLater("Zoe\r\x1B");
+    gameEnd('o');
+    EXPECT_EQ(readFile("vexel.his"), before);
+    EXPECT_GT(countPixels(208, 296, 432, 304, 12), 0) << "THE TABLE COULD NOT BE SAVED";
+}
+
+TEST_F(GameEndTest, TheFileIsWrittenByteForByte) {
+    score = 750;
+    typeLater("x");
+    typeLater("Max Power\r\x1B");
+    gameEnd('o');
+    EXPECT_EQ(readFile("vexel.his"),
+              "900 p1\r\n800 p2\r\n750 Max Power\r\n700 p3\r\n600 p4\r\n500 p5\r\n400 p6\r\n300 p7\r\n200 p8\r\n");
+    EXPECT_EQ(countPixels(208, 296, 432, 304, 12), 0) << "no failure line";
+}
+
 TEST_F(GameEndTest, TwentyCharactersEndTheNameWithoutEnter) {
     score = 1000;
     typeLater(" ");
