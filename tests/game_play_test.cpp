@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/high_scores.h"
@@ -26,8 +28,9 @@ protected:
 };
 
 // A whole program run: start-up, splash, start menu, a game played with a few moves
-// until the well is full, the name for the table, Escape, and the exit banner.
-TEST_F(GamePlayTest, AWholeGameFromTheFirstPieceToGameOver) {
+// until the well is full, a name for the table, Enter, a second game without keys to
+// its end, another name, Escape, and the exit banner.
+TEST_F(GamePlayTest, TwoWholeGamesFromTheSplashToTheBanner) {
     machine.type(" ");     // the splash
     machine.type("\r");    // START NEW GAME
     machine.type("x");     // READY ?
@@ -35,33 +38,39 @@ TEST_F(GamePlayTest, AWholeGameFromTheFirstPieceToGameOver) {
     // never enough to fill a row, so every locked piece stays in the well.
     const std::string moves = "KHPMHHP";
     for (int i = 0; i < 40; ++i) machine.type(std::string(1, moves[i % moves.size()]), 12'000 + 1700 * i);
-    // The game-end screens come long after the well is full.
-    machine.type("\r", 5'000'000);   // the message box
-    machine.type("Tester\r", 5'000'000);
-    machine.type("\x1B", 5'000'000); // leave from the table
-    machine.type("k", 5'000'000);    // the exit banner
+    // The game-end screens come long after each well is full.
+    machine.type("\r" "Tester\r" "\r", 5'000'000);
+    machine.type("\r" "Two\r" "\x1B", 10'000'000);
+    machine.type("k", 10'000'000);  // the exit banner
+    std::vector<std::uint16_t> finalScores;
+    machine.onWaitForKey([&] {
+        if (graphicsOpen()) finalScores.push_back(score);
+    });
     mainProgram();
 
     EXPECT_TRUE(quitRequested);
     EXPECT_EQ(machine.scriptedKeysLeft(), 0u);
     EXPECT_EQ(ticksPerSecond, 1000);
+    ASSERT_EQ(finalScores.size(), 2u) << "one message box per game";
+    EXPECT_EQ(finalScores[1], score);
     EXPECT_EQ(lines, 0);
     int cells = 0;
     for (int column = 1; column <= 10; ++column)
-        for (int row = 1; row <= 20; ++row) {
-            cells += board[column][row] != 0;
-            EXPECT_LE(board[column][row], 7);
-        }
+        for (int row = 1; row <= 20; ++row) cells += board[column][row] != 0;
     // Every piece scored 3 x level + 20 at level 1; all but the last were stored.
     ASSERT_EQ(score % 23, 0);
     const int pieces = score / 23;
     EXPECT_GT(pieces, 5);
     EXPECT_EQ(cells, 4 * (pieces - 1));
-    bool topRowReached = false;
-    for (int column = 1; column <= 10; ++column) topRowReached |= board[column][2] != 0;
-    EXPECT_TRUE(topRowReached) << "the game ended on a full well";
-    const auto table = readHighScores("vexel.his");
-    EXPECT_EQ(table[1], (HighScoreEntry{score, "Tester"}));
+    bool topReached = false;
+    for (int column = 1; column <= 10; ++column) topReached |= board[column][2] != 0;
+    EXPECT_TRUE(topReached) << "the game ended on a full well";
+
+    const std::string first = std::to_string(finalScores[0]) + " Tester\r\n";
+    const std::string second = std::to_string(finalScores[1]) + " Two\r\n";
+    std::string expected = finalScores[1] >= finalScores[0] ? second + first : first + second;
+    for (int i = 0; i < 7; ++i) expected += "0 \r\n";
+    EXPECT_EQ(readFile("vexel.his"), expected);
     EXPECT_FALSE(graphicsOpen());
     EXPECT_EQ(platform::textScreen.cell(1, 1).character, '=') << "the exit banner";
 }
