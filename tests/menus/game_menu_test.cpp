@@ -123,5 +123,23 @@ TEST_F(GameMenuTest, OptionsChangesShowWhenTheMenuCloses) {
     EXPECT_EQ(pixelAt(cellLeft(8), cellTop(3) + 5), 15) << "the grid is drawn";
 }
 
+TEST_F(GameMenuTest, ContinueResumesTheGravityCountWhereItWas) {
+    tickCounter = 321;
+    choose(1);
+    gameMenu();
+    EXPECT_EQ(tickCounter, 321);
+}
+
+TEST_F(GameMenuTest, GoldenMenuPage) {
+    bool matched = false;
+    machine.onWaitForKey([&] {
+        matched = matchesGolden("game_menu");
+        machine.onWaitForKey(nullptr);
+    });
+    choose(1);
+    gameMenu();
+    EXPECT_TRUE(matched);
+}
+
 }  // namespace
 }  // namespace vexel::testing

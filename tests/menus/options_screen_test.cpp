@@ -129,5 +129,20 @@ TEST_F(OptionsTest, TheHighlightIsItsOwnEraser) {
     SetWriteMode(copyPut);
 }
 
+TEST_F(OptionsTest, GoldenOptionsPage) {
+    pieceColor[pieceT] = 12;
+    piecePattern[pieceT] = 7;
+    press(down, 6);  // the T piece
+    bool matched = false;
+    machine.onWaitForKey([&] {
+        if (machine.scriptedKeysLeft() != 0) return;
+        matched = matchesGolden("options_screen");
+        press(down, 4);  // on to OK
+        enter();
+    });
+    optionsScreen();
+    EXPECT_TRUE(matched);
+}
+
 }  // namespace
 }  // namespace vexel::testing

@@ -100,5 +100,23 @@ TEST_F(PauseTest, AKeyAlreadyWaitingMeansNoAnimation) {
     EXPECT_EQ(ReadKey(), 'x');
 }
 
+TEST_F(PauseTest, TheTwentyFirstCharacterIsDropped) {
+    infoText[2] = "abcdefghijklmnopqrst";
+    machine.type("abcdefghijklmnopqrstu ");
+    pauseScreen();
+    EXPECT_EQ(board[1][20], 0);
+}
+
+TEST_F(PauseTest, GoldenPauseScreen) {
+    bool matched = false;
+    machine.onWaitForKey([&] {
+        matched = matchesGolden("pause_screen");
+        machine.onWaitForKey(nullptr);
+    });
+    machine.type(" ");
+    pauseScreen();
+    EXPECT_TRUE(matched);
+}
+
 }  // namespace
 }  // namespace vexel::testing
