@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test bench build deps-play deps-test deps-bench clean
+.PHONY: play test sanitize fuzz soak bench build deps-play deps-test deps-fuzz deps-bench clean
+FUZZ_SECONDS ?= 60
 
 play: deps-play
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -14,6 +15,18 @@ test: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps-test
+	cmake -S . -B build-sanitize $(CMAKE_FLAGS) -DVEXEL_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS, starting from its corpus in tests/fuzz/corpus/.
+fuzz: deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DVEXEL_FUZZ=ON -DVEXEL_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz-targets
+	tests/fuzz/run_fuzzers.sh build-fuzz/tests/fuzz $(FUZZ_SECONDS)
 
 bench: deps-bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_BENCHMARKS=ON
@@ -30,6 +43,8 @@ deps-test:
 	@tools/install-deps.sh test
 deps-bench:
 	@tools/install-deps.sh bench
+deps-fuzz:
+	@tools/install-deps.sh fuzz
 
 clean:
 	rm -rf $(BUILD)/CMakeFiles $(BUILD)/CMakeCache.txt $(BUILD)/tests $(BUILD)/bench

@@ -11,8 +11,12 @@ BinaryReader::BinaryReader(std::string_view name, long offset)
 
 std::optional<std::uint8_t> BinaryReader::next() {
     ++position_;
+    if (ended_) return std::nullopt;
     const int byte = file_.get();
-    if (byte == std::char_traits<char>::eof()) return std::nullopt;
+    if (byte == std::char_traits<char>::eof()) {
+        ended_ = true;
+        return std::nullopt;
+    }
     return static_cast<std::uint8_t>(byte);
 }
 

@@ -18,6 +18,7 @@ public:
 private:
     std::ifstream file_;
     long position_;
+    bool ended_ = false;
 };
 
 }  // namespace vexel

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing Vexel needs and
-# that are not there yet. Usage: tools/install-deps.sh play|test|bench
+# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz
 set -eu
 
 common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
 case "${1:-test}" in
   play)  wanted="$common" ;;
   test)  wanted="$common libgtest-dev libgmock-dev xvfb xdotool imagemagick" ;;
-  bench) wanted="$common libbenchmark-dev" ;;
-  *) echo "usage: $0 play|test|bench" >&2; exit 2 ;;
+  bench) wanted="$common libbenchmark-dev xvfb xdotool" ;;
+  fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
+  *) echo "usage: $0 play|test|bench|fuzz" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
