@@ -28,6 +28,11 @@ fuzz: deps-fuzz
 	cmake --build build-fuzz -j $(JOBS) --target fuzz-targets
 	tests/fuzz/run_fuzzers.sh build-fuzz/tests/fuzz $(FUZZ_SECONDS)
 
+# The soak player for SOAK_PIECES pieces of random play, checking every pass.
+SOAK_PIECES ?= 10000
+soak: build
+	$(BUILD)/tests/vexel_soak $(SOAK_PIECES) 1
+
 bench: deps-bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS) --target vexel_bench

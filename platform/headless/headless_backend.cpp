@@ -30,6 +30,7 @@ void HeadlessBackend::typeExtended(std::uint8_t scanCode, std::uint64_t atMillis
 }
 
 void HeadlessBackend::release() {
+    if (script_.empty() && onScriptEmpty_) onScriptEmpty_();
     // A key stays with the typist while the buffer is full, so scripts never lose keys.
     while (!script_.empty() && script_.front().atMicros <= now_ && keyBuffer.size() < KeyBuffer::capacity) {
         keyBuffer.push(script_.front().key);
@@ -41,12 +42,14 @@ void HeadlessBackend::sleepUntil(std::uint64_t deadlineMicros) {
     if (deadlineMicros > now_) now_ = deadlineMicros;
     if (limit_ != 0 && now_ > limit_) throw TimeLimitReached();
     release();
+    if (onSleep_) onSleep_();
 }
 
 void HeadlessBackend::waitForKey() {
     if (onWait_) onWait_();
     release();
     if (keyBuffer.waiting()) return;
+    if (script_.empty() && onScriptEmpty_) onScriptEmpty_();
     if (script_.empty()) throw ScriptExhausted();
     sleepUntil(script_.front().atMicros);
 }

@@ -43,6 +43,10 @@ public:
     std::size_t scriptedKeysLeft() const { return script_.size(); }
     // Called whenever the game blocks for a key, so a test can look at what it shows.
     void onWaitForKey(std::function<void()> look) { onWait_ = std::move(look); }
+    // Called after every wait of the clock, that is after every pass of a game loop.
+    void onSleep(std::function<void()> check) { onSleep_ = std::move(check); }
+    // Called when the script has run out, so a player program can type on.
+    void onScriptEmpty(std::function<void()> typeMore) { onScriptEmpty_ = std::move(typeMore); }
 
     std::uint64_t millis() const { return now_ / 1000; }
     void setTimeLimit(std::uint64_t millis) { limit_ = millis * 1000; }
@@ -68,7 +72,7 @@ private:
     void release();  // moves the keys that are due into the key buffer
 
     std::deque<ScriptedKey> script_;
-    std::function<void()> onWait_;
+    std::function<void()> onWait_, onSleep_, onScriptEmpty_;
     std::vector<Tone> tones_;
     bool sounding_ = false;
     std::uint64_t now_ = 0;
