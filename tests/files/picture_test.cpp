@@ -100,6 +100,15 @@ TEST_F(PictureTest, AShortPictureFileGivesTextsOfZerosNotACrash) {
     EXPECT_TRUE(allPixels(0, 0, 639, 479, 0));
 }
 
+TEST_F(PictureTest, APictureFileThatIsAFolderReadsAsEmpty) {
+    std::filesystem::create_directory("vexel.pic");
+    readInfoTexts();
+    EXPECT_EQ(infoText[1], std::string(15, ' '));
+    machine.type(" ");
+    showSplash("vexel.pic");
+    EXPECT_TRUE(allPixels(0, 0, 639, 479, 0));
+}
+
 std::string rowText(int row) {
     std::string text;
     for (int column = 1; column <= 80; ++column) text += static_cast<char>(platform::textScreen.cell(column, row).character);
