@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Thousands of random play keys a second into the running game: it must keep answering,
+# its memory must not grow, and it must end with exit code 0 when its window is closed.
+#   key_storm.sh VEXEL_BINARY RUN_DIR X11_HELPER SECONDS
+set -u
+binary=$1 staged=$2 helper=$3 seconds=${4:-60}
+for tool in Xvfb xdotool import convert xdpyinfo; do command -v "$tool" >/dev/null || exit 77; done
+. "$(dirname "$0")/window_common.sh"
+start_display
+start_game
+wait_for 66 92 FF0000 "splash"
+key space
+wait_for 300 250 00AA00 "start menu"
+key Return; sleep 0.5; key space; sleep 1
+rss() { awk '/VmRSS/ {print $2}' "/proc/$game_pid/status"; }
+before=$(rss)
+"$helper" storm "$window" "$seconds" 4000 7
+after=$(rss)
+peak=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
+start=$(date +%s%N)
+"$helper" close "$window"
+wait "$game_pid"; code=$?; game_pid=""
+took=$((($(date +%s%N) - start) / 1000000))
+echo "key storm: ${seconds} s at 4000 keys/s; resident ${before} kB before, ${after} kB after, peak ${peak} kB; closed in ${took} ms with exit code ${code}"
+[ "$code" -eq 0 ] || fail "exit code $code"
+[ "$took" -le 1000 ] || fail "it took $took ms to end"
+[ "$after" -le $((before + 4096)) ] || fail "memory grew from $before kB to $after kB"
+echo "key storm test passed"
