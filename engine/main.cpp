@@ -1,6 +1,16 @@
 // The program's entry: the game in a desktop window.
 
+#include <string>
+
+#include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "platform/desktop.h"
 
-int main() { return vexel::platform::runInWindow(vexel::mainProgram); }
+namespace {
+
+// For the figures printed with VEXEL_STATS=1: the speed the count-down measured.
+std::string measuredSpeed() { return "ticksPerSecond " + std::to_string(vexel::ticksPerSecond); }
+
+}  // namespace
+
+int main() { return vexel::platform::runInWindow(vexel::mainProgram, measuredSpeed); }

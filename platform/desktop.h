@@ -1,10 +1,14 @@
 #pragma once
 // Runs a program in a desktop window: the window, keyboard and speaker of the real game.
 
+#include <string>
+
 namespace vexel::platform {
 
 // Returns the process exit code: the program's end and a closed window give 0, a machine
-// without a usable display gives 1 after a one-line message on standard error.
-int runInWindow(void (*program)());
+// without a usable display gives 1 after a one-line message on standard error. With
+// VEXEL_STATS=1 in the environment, figures of the run are printed on standard error at
+// the end, followed by what `gameFigures` says.
+int runInWindow(void (*program)(), std::string (*gameFigures)() = nullptr);
 
 }  // namespace vexel::platform

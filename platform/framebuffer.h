@@ -44,7 +44,11 @@ inline constexpr std::array<std::uint8_t, paletteSize> standardPalette{
 class Framebuffer {
 public:
     std::uint8_t pixel(int x, int y) const { return pixels_[index(x, y)]; }
-    void setPixel(int x, int y, std::uint8_t colour) { pixels_[index(x, y)] = colour & 15; }
+    void setPixel(int x, int y, std::uint8_t colour) {
+        pixels_[index(x, y)] = colour & 15;
+        if (y < dirtyTop_) dirtyTop_ = y;
+        if (y > dirtyBottom_) dirtyBottom_ = y;
+    }
     std::span<const std::uint8_t> pixels() const { return pixels_; }
     void fill(std::uint8_t colour);
 
@@ -56,12 +60,21 @@ public:
     std::uint64_t generation() const { return generation_; }
     void touch() { ++generation_; }
 
+    // The rows changed since the last call, so a backend converts only those; after a
+    // palette change every row counts as changed.
+    struct Rows {
+        int top, bottom;  // empty when top > bottom
+    };
+    Rows takeChangedRows();
+    void markAllChanged() { dirtyTop_ = 0, dirtyBottom_ = screenHeight - 1; }
+
 private:
     static constexpr int index(int x, int y) { return y * screenWidth + x; }
 
     std::array<std::uint8_t, screenWidth * screenHeight> pixels_{};
     std::array<std::uint8_t, paletteSize> palette_ = standardPalette;
     std::uint64_t generation_ = 0;
+    int dirtyTop_ = 0, dirtyBottom_ = screenHeight - 1;
 };
 
 // The one screen of the program.

@@ -11,6 +11,7 @@ namespace vexel::platform {
 struct KeyStroke {
     std::uint8_t character = 0;
     std::uint8_t scanCode = 0;
+    std::uint64_t arrivalMicros = 0;  // when the machine took it in, for latency figures
 };
 
 namespace scan {
@@ -28,11 +29,18 @@ public:
     std::uint8_t read();       // 0 when nothing is waiting
     void clear() { head_ = count_ = 0; pendingScan_ = 0; }
     int size() const { return count_; }
+    // The arrival time of the keystroke read last, once; 0 when none was read since.
+    std::uint64_t takeReadArrival() {
+        const std::uint64_t arrival = readArrival_;
+        readArrival_ = 0;
+        return arrival;
+    }
 
 private:
     std::array<KeyStroke, capacity> keys_{};
     int head_ = 0, count_ = 0;
     std::uint8_t pendingScan_ = 0;
+    std::uint64_t readArrival_ = 0;
 };
 
 extern KeyBuffer keyBuffer;

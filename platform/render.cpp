@@ -35,12 +35,17 @@ void renderCell(std::span<std::uint32_t> out, int column, int row, bool cursor) 
 
 }  // namespace
 
-void renderGraphics(std::span<std::uint32_t> out) {
+void renderGraphicsRows(std::span<std::uint32_t> out, int top, int bottom) {
+    if (top > bottom || out.size() < static_cast<std::size_t>(pictureWidth * pictureHeight)) return;
     std::array<std::uint32_t, paletteSize> colours{};
     for (int i = 0; i < paletteSize; ++i) colours[i] = argb(framebuffer.colourOf(static_cast<std::uint8_t>(i)));
     const auto pixels = framebuffer.pixels();
-    for (std::size_t i = 0; i < pixels.size() && i < out.size(); ++i) out[i] = colours[pixels[i]];
+    const std::size_t first = static_cast<std::size_t>(top < 0 ? 0 : top) * pictureWidth;
+    const std::size_t last = static_cast<std::size_t>(bottom >= pictureHeight ? pictureHeight - 1 : bottom) * pictureWidth;
+    for (std::size_t i = first; i < last + pictureWidth; ++i) out[i] = colours[pixels[i]];
 }
+
+void renderGraphics(std::span<std::uint32_t> out) { renderGraphicsRows(out, 0, pictureHeight - 1); }
 
 void renderText(std::span<std::uint32_t> out, bool showCursor) {
     if (out.size() < static_cast<std::size_t>(pictureWidth * pictureHeight)) return;

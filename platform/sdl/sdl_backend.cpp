@@ -46,9 +46,13 @@ AudioOutput::AudioOutput(ToneGenerator& tone) : tone_(tone) {
     wanted.callback = &AudioOutput::fill;
     wanted.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ == 0) return;
-    sampleRate_ = obtained.freq;
-    SDL_PauseAudioDevice(device_, 0);
+    if (device_ != 0) sampleRate_ = obtained.freq;
+}
+
+void AudioOutput::play(bool on) {
+    if (device_ == 0 || on == playing_) return;
+    playing_ = on;
+    SDL_PauseAudioDevice(device_, on ? 0 : 1);
 }
 
 AudioOutput::~AudioOutput() {
@@ -76,6 +80,30 @@ SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshMicros_ = 1'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
+    if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
+}
+
+void SdlBackend::startTone(unsigned hertz) {
+    tone_.start(hertz);
+    audio_.play(true);
+    silentSince_ = 0;
+}
+
+// The device keeps running a little after the tone stops, for the fade-out.
+void SdlBackend::stopTone() {
+    tone_.stop();
+    if (silentSince_ == 0) silentSince_ = nowMicros() + 1;
+}
+
+void SdlBackend::notePass(std::uint64_t deadline) {
+    const std::uint64_t now = nowMicros();
+    if (stats_ && deadline == lastDeadline_ + 1000 && lastPassEnd_ != 0) stats_->pass(now - lastPassEnd_);
+    lastDeadline_ = deadline;
+    lastPassEnd_ = now;
+}
+
+void SdlBackend::printStats(const std::string& gameFigures) {
+    if (stats_) stats_->print(stderr, nowMicros(), gameFigures);
 }
 
 std::uint64_t SdlBackend::nowMicros() {
@@ -87,7 +115,10 @@ void SdlBackend::sleepUntil(std::uint64_t deadlineMicros) {
     for (;;) {
         pollEvents();
         const std::uint64_t now = nowMicros();
-        if (now >= deadlineMicros) return;
+        if (now >= deadlineMicros) {
+            notePass(deadlineMicros);
+            return;
+        }
         // Long waits wake now and then, so the window keeps answering.
         const std::uint64_t wake = std::min(deadlineMicros, now + 5'000);
         std::this_thread::sleep_until(start_ + std::chrono::microseconds(wake));
@@ -98,6 +129,10 @@ void SdlBackend::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     presentIfDue();
+    if (silentSince_ != 0 && nowMicros() - silentSince_ > 50'000) {
+        audio_.play(false);
+        silentSince_ = 0;
+    }
 }
 
 void SdlBackend::waitForKey() {
@@ -133,7 +168,10 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (!key.repeat) toggleFullScreen();
         return;
     }
-    if (auto stroke = classicKey(key.keysym)) keyBuffer.push(*stroke);
+    if (auto stroke = classicKey(key.keysym)) {
+        stroke->arrivalMicros = nowMicros();
+        keyBuffer.push(*stroke);
+    }
 }
 
 void SdlBackend::handleText(const char* utf8) {
@@ -141,7 +179,7 @@ void SdlBackend::handleText(const char* utf8) {
         dropNextText_ = false;
         return;
     }
-    for (char character : cp437FromUtf8(utf8)) keyBuffer.push({static_cast<std::uint8_t>(character), 0});
+    for (char character : cp437FromUtf8(utf8)) keyBuffer.push({static_cast<std::uint8_t>(character), 0, nowMicros()});
 }
 
 void SdlBackend::toggleFullScreen() {
@@ -173,20 +211,41 @@ SDL_Rect SdlBackend::pictureArea() {
     return {(width - fitWidth) / 2, (height - fitHeight) / 2, fitWidth, fitHeight};
 }
 
+// Only the rows of the graphics page that changed are converted and uploaded; the text
+// screen, and the page after a switch between the two, go whole.
+void SdlBackend::uploadPicture() {
+    const bool graphics = graphicsOpen();
+    const bool whole = graphics != shownGraphics_ || !graphics;
+    Framebuffer::Rows rows = framebuffer.takeChangedRows();
+    if (whole) rows = {0, pictureHeight - 1};
+    if (graphics)
+        renderGraphicsRows(picture_, rows.top, rows.bottom);
+    else
+        renderText(picture_, true);
+    if (rows.top > rows.bottom) return;
+    const SDL_Rect changed{0, rows.top, pictureWidth, rows.bottom - rows.top + 1};
+    SDL_UpdateTexture(texture_.get(), &changed, picture_.data() + static_cast<std::size_t>(rows.top) * pictureWidth,
+                      pictureWidth * sizeof(std::uint32_t));
+}
+
 void SdlBackend::presentIfDue() {
     const std::uint64_t now = nowMicros();
     if (!screenChanged() || now - lastPresent_ < refreshMicros_) return;
+    uploadPicture();
     shownGraphics_ = graphicsOpen();
     shownGeneration_ = shownGraphics_ ? framebuffer.generation() : textScreen.generation();
     windowDirty_ = false;
     lastPresent_ = now;
-    renderScreen(picture_);
-    SDL_UpdateTexture(texture_.get(), nullptr, picture_.data(), pictureWidth * sizeof(std::uint32_t));
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
     const SDL_Rect area = pictureArea();
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &area);
     SDL_RenderPresent(renderer_.get());
+    if (!stats_) return;
+    stats_->frame(now);
+    stats_->firstFrame(nowMicros());
+    if (const std::uint64_t arrival = keyBuffer.takeReadArrival(); arrival != 0 && now >= arrival)
+        stats_->keyShown(nowMicros() - arrival);
 }
 
 TimeOfDay SdlBackend::timeOfDay() {
@@ -205,7 +264,7 @@ std::uint64_t SdlBackend::randomSeed() {
            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-int runInWindow(void (*program)()) {
+int runInWindow(void (*program)(), std::string (*gameFigures)()) {
     std::unique_ptr<SdlBackend> window;
     try {
         window = std::make_unique<SdlBackend>();
@@ -219,6 +278,7 @@ int runInWindow(void (*program)()) {
     } catch (const ProgramClosed&) {
         // The player closed the window: end at once, as at the program's own end.
     }
+    window->printStats(gameFigures ? gameFigures() : std::string());
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/run_stats.h"
 #include "platform/tone_generator.h"
 
 namespace vexel::platform {
@@ -33,16 +34,19 @@ public:
 };
 
 // The sound card, if there is one; without one the game is silent and nothing else.
+// While the speaker is silent the device is paused, so no thread streams silence.
 class AudioOutput {
 public:
     explicit AudioOutput(ToneGenerator& tone);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
+    void play(bool on);
 
 private:
     static void fill(void* user, Uint8* stream, int length);
     SDL_AudioDeviceID device_ = 0;
+    bool playing_ = false;
     int sampleRate_ = 48000;
     ToneGenerator& tone_;
 };
@@ -55,10 +59,12 @@ public:
     void sleepUntil(std::uint64_t deadlineMicros) override;
     void pollEvents() override;
     void waitForKey() override;
-    void startTone(unsigned hertz) override { tone_.start(hertz); }
-    void stopTone() override { tone_.stop(); }
+    void startTone(unsigned hertz) override;
+    void stopTone() override;
     TimeOfDay timeOfDay() override;
     std::uint64_t randomSeed() override;
+
+    void printStats(const std::string& gameFigures);
 
 private:
     void handle(const SDL_Event& event);
@@ -66,6 +72,8 @@ private:
     void handleText(const char* utf8);
     bool screenChanged() const;
     void presentIfDue();
+    void uploadPicture();
+    void notePass(std::uint64_t deadline);
     SDL_Rect pictureArea();
     void toggleFullScreen();
 
@@ -84,6 +92,9 @@ private:
     bool windowDirty_ = true;
     bool droppingRepeats_ = false;  // after focus loss, until a key is pressed anew
     bool dropNextText_ = false;
+    std::uint64_t silentSince_ = 0;  // when the tone stopped; 0 while it sounds
+    std::unique_ptr<RunStats> stats_;
+    std::uint64_t lastDeadline_ = 0, lastPassEnd_ = 0;
 };
 
 }  // namespace vexel::platform

@@ -24,5 +24,6 @@ took=$((($(date +%s%N) - start) / 1000000))
 echo "key storm: ${seconds} s at 4000 keys/s; resident ${before} kB before, ${after} kB after, peak ${peak} kB; closed in ${took} ms with exit code ${code}"
 [ "$code" -eq 0 ] || fail "exit code $code"
 [ "$took" -le 1000 ] || fail "it took $took ms to end"
-[ "$after" -le $((before + 4096)) ] || fail "memory grew from $before kB to $after kB"
+# Under AddressSanitizer freed memory is held back on purpose, so growth says nothing.
+[ "${STORM_SKIP_MEMORY:-0}" = 1 ] || [ "$after" -le $((before + 4096)) ] || fail "memory grew from $before kB to $after kB"
 echo "key storm test passed"

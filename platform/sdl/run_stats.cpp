@@ -1,0 +1,63 @@
+#include "platform/sdl/run_stats.h"
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vexel::platform {
+
+bool RunStats::wanted() {
+    const char* value = std::getenv("VEXEL_STATS");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+RunStats::RunStats() : passes_(passBuckets + 1, 0), latencies_(latencyBuckets + 1, 0) {}
+
+void RunStats::pass(std::uint64_t micros) {
+    ++passes_[micros < passBuckets ? micros : passBuckets];
+    ++passCount_;
+    passTotal_ += micros;
+}
+
+void RunStats::frame(std::uint64_t) { ++frames_; }
+
+void RunStats::keyShown(std::uint64_t micros) {
+    ++latencies_[micros / 100 < latencyBuckets ? micros / 100 : latencyBuckets];
+    ++latencyCount_;
+}
+
+// The bucket below which `share` of the counts lie, in bucket units.
+double RunStats::percentile(const std::vector<std::uint32_t>& buckets, std::uint64_t count, double share) {
+    if (count == 0) return 0;
+    const auto wantedCount = static_cast<std::uint64_t>(share * static_cast<double>(count));
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        seen += buckets[i];
+        if (seen > wantedCount) return static_cast<double>(i);
+    }
+    return static_cast<double>(buckets.size() - 1);
+}
+
+void RunStats::print(std::FILE* out, std::uint64_t wallMicros, const std::string& gameFigures) const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const double wall = static_cast<double>(wallMicros) / 1e6;
+    std::fprintf(out, "vexel stats: wall %.3f s\n", wall);
+    std::fprintf(out, "vexel stats: passes %llu, mean %.4f ms, p50 %.3f ms, p99 %.3f ms\n",
+                 static_cast<unsigned long long>(passCount_),
+                 passCount_ ? static_cast<double>(passTotal_) / static_cast<double>(passCount_) / 1000.0 : 0.0,
+                 percentile(passes_, passCount_, 0.50) / 1000.0, percentile(passes_, passCount_, 0.99) / 1000.0);
+    std::fprintf(out, "vexel stats: frames %llu, first frame after %.1f ms\n", static_cast<unsigned long long>(frames_),
+                 static_cast<double>(firstFrameMicros_) / 1000.0);
+    std::fprintf(out, "vexel stats: processor %.2f %% of one core\n", wall > 0 ? 100.0 * cpu / wall : 0.0);
+    std::fprintf(out, "vexel stats: peak resident %ld kB\n", usage.ru_maxrss);
+    std::fprintf(out, "vexel stats: key to frame %llu keys, p50 %.1f ms, p99 %.1f ms\n",
+                 static_cast<unsigned long long>(latencyCount_), percentile(latencies_, latencyCount_, 0.50) / 10.0,
+                 percentile(latencies_, latencyCount_, 0.99) / 10.0);
+    if (!gameFigures.empty()) std::fprintf(out, "vexel stats: %s\n", gameFigures.c_str());
+}
+
+}  // namespace vexel::platform
