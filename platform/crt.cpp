@@ -27,7 +27,9 @@ unsigned char ReadKey() {
         // However long the player took, play goes on from now rather than catching up.
         deadlineClock.restartAt(backend().nowMicros());
     }
-    return keyBuffer.read();
+    const unsigned char key = keyBuffer.read();
+    keyBuffer.stampRead(backend().nowMicros());
+    return key;
 }
 
 void Delay(unsigned milliseconds) {

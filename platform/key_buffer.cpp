@@ -22,7 +22,7 @@ std::uint8_t KeyBuffer::read() {
     const KeyStroke key = keys_[head_];
     head_ = (head_ + 1) % capacity;
     --count_;
-    readArrival_ = key.arrivalMicros;
+    readTimes_.arrival = key.arrivalMicros;
     if (key.character == 0) pendingScan_ = key.scanCode;
     return key.character;
 }

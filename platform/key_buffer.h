@@ -29,18 +29,23 @@ public:
     std::uint8_t read();       // 0 when nothing is waiting
     void clear() { head_ = count_ = 0; pendingScan_ = 0; }
     int size() const { return count_; }
-    // The arrival time of the keystroke read last, once; 0 when none was read since.
-    std::uint64_t takeReadArrival() {
-        const std::uint64_t arrival = readArrival_;
-        readArrival_ = 0;
-        return arrival;
+    // When the keystroke read last arrived and when the game read it, once; zeros when
+    // none was read since.
+    struct ReadTimes {
+        std::uint64_t arrival = 0, read = 0;
+    };
+    void stampRead(std::uint64_t now) { readTimes_.read = now; }
+    ReadTimes takeReadTimes() {
+        const ReadTimes times = readTimes_;
+        readTimes_ = {};
+        return times;
     }
 
 private:
     std::array<KeyStroke, capacity> keys_{};
     int head_ = 0, count_ = 0;
     std::uint8_t pendingScan_ = 0;
-    std::uint64_t readArrival_ = 0;
+    ReadTimes readTimes_;
 };
 
 extern KeyBuffer keyBuffer;

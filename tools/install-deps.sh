@@ -7,7 +7,7 @@ common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
 case "${1:-test}" in
   play)  wanted="$common" ;;
   test)  wanted="$common libgtest-dev libgmock-dev xvfb xdotool imagemagick" ;;
-  bench) wanted="$common libbenchmark-dev xvfb xdotool" ;;
+  bench) wanted="$common libbenchmark-dev libgtest-dev xvfb xdotool imagemagick" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   *) echo "usage: $0 play|test|bench|fuzz" >&2; exit 2 ;;
 esac

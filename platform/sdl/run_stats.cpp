@@ -12,7 +12,8 @@ bool RunStats::wanted() {
     return value && std::strcmp(value, "1") == 0;
 }
 
-RunStats::RunStats() : passes_(passBuckets + 1, 0), latencies_(latencyBuckets + 1, 0) {}
+RunStats::RunStats()
+    : passes_(passBuckets + 1, 0), latencies_(latencyBuckets + 1, 0), arrivals_(latencyBuckets + 1, 0) {}
 
 void RunStats::pass(std::uint64_t micros) {
     ++passes_[micros < passBuckets ? micros : passBuckets];
@@ -22,8 +23,9 @@ void RunStats::pass(std::uint64_t micros) {
 
 void RunStats::frame(std::uint64_t) { ++frames_; }
 
-void RunStats::keyShown(std::uint64_t micros) {
-    ++latencies_[micros / 100 < latencyBuckets ? micros / 100 : latencyBuckets];
+void RunStats::keyShown(std::uint64_t sinceRead, std::uint64_t sinceArrival) {
+    ++latencies_[sinceRead / 100 < latencyBuckets ? sinceRead / 100 : latencyBuckets];
+    ++arrivals_[sinceArrival / 100 < latencyBuckets ? sinceArrival / 100 : latencyBuckets];
     ++latencyCount_;
 }
 
@@ -57,6 +59,8 @@ void RunStats::print(std::FILE* out, std::uint64_t wallMicros, const std::string
     std::fprintf(out, "vexel stats: key to frame %llu keys, p50 %.1f ms, p99 %.1f ms\n",
                  static_cast<unsigned long long>(latencyCount_), percentile(latencies_, latencyCount_, 0.50) / 10.0,
                  percentile(latencies_, latencyCount_, 0.99) / 10.0);
+    std::fprintf(out, "vexel stats: key arrival to frame, with the game's own waits, p50 %.1f ms, p99 %.1f ms\n",
+                 percentile(arrivals_, latencyCount_, 0.50) / 10.0, percentile(arrivals_, latencyCount_, 0.99) / 10.0);
     if (!gameFigures.empty()) std::fprintf(out, "vexel stats: %s\n", gameFigures.c_str());
 }
 

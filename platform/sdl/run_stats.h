@@ -19,7 +19,8 @@ public:
 
     void pass(std::uint64_t micros);
     void frame(std::uint64_t now);
-    void keyShown(std::uint64_t micros);
+    // From the game's reading of a key, and from its arrival, to the frame after it.
+    void keyShown(std::uint64_t sinceRead, std::uint64_t sinceArrival);
     void firstFrame(std::uint64_t micros) {
         if (firstFrameMicros_ == 0) firstFrameMicros_ = micros;
     }
@@ -30,7 +31,7 @@ private:
     static constexpr std::size_t latencyBuckets = 1'000;  // 0.1 ms each, up to 100 ms
     static double percentile(const std::vector<std::uint32_t>& buckets, std::uint64_t count, double share);
 
-    std::vector<std::uint32_t> passes_, latencies_;
+    std::vector<std::uint32_t> passes_, latencies_, arrivals_;
     std::uint64_t passCount_ = 0, passTotal_ = 0, latencyCount_ = 0, frames_ = 0, firstFrameMicros_ = 0;
 };
 

@@ -32,7 +32,13 @@ int startingScale() {
 
 }  // namespace
 
+// SDL's software renderer: the picture is small, is converted on the processor anyway,
+// and changes only now and then, while an OpenGL context (often a software one) costs
+// tens of megabytes and more processor time than it saves. SDL_RENDER_DRIVER in the
+// environment still chooses another.
 SdlLibrary::SdlLibrary() {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdlError("cannot open a window (no video device)");
 }
 
@@ -125,7 +131,12 @@ void SdlBackend::sleepUntil(std::uint64_t deadlineMicros) {
     }
 }
 
+// The game polls the keyboard in every pass and waits in every pass: the window's events
+// are taken in at most once a millisecond, which is as often as a pass can use them.
 void SdlBackend::pollEvents() {
+    const std::uint64_t now = nowMicros();
+    if (now - lastPump_ < pumpIntervalMicros) return;
+    lastPump_ = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     presentIfDue();
@@ -244,8 +255,8 @@ void SdlBackend::presentIfDue() {
     if (!stats_) return;
     stats_->frame(now);
     stats_->firstFrame(nowMicros());
-    if (const std::uint64_t arrival = keyBuffer.takeReadArrival(); arrival != 0 && now >= arrival)
-        stats_->keyShown(nowMicros() - arrival);
+    if (const auto key = keyBuffer.takeReadTimes(); key.arrival != 0 && key.read != 0)
+        stats_->keyShown(nowMicros() - key.read, nowMicros() - key.arrival);
 }
 
 TimeOfDay SdlBackend::timeOfDay() {

@@ -95,6 +95,8 @@ private:
     std::uint64_t silentSince_ = 0;  // when the tone stopped; 0 while it sounds
     std::unique_ptr<RunStats> stats_;
     std::uint64_t lastDeadline_ = 0, lastPassEnd_ = 0;
+    static constexpr std::uint64_t pumpIntervalMicros = 900;
+    std::uint64_t lastPump_ = 0;
 };
 
 }  // namespace vexel::platform
