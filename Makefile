@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test sanitize fuzz soak bench build deps-play deps-test deps-fuzz deps-bench clean
+.PHONY: play test sanitize fuzz soak bench package screenshots build deps-play deps-test deps-fuzz deps-bench deps-package clean
 FUZZ_SECONDS ?= 60
 
 play: deps-play
@@ -40,6 +40,17 @@ bench: deps-bench
 	build-bench/bench/vexel_bench
 	VEXEL_STATS=1 bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run $(CURDIR)/build-bench/tests/x11_helper 30
 
+# A .deb of the game: build/vexel_VERSION_ARCH.deb.
+package: deps-package
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack
+	tests/package/check_deb.sh $(BUILD)/vexel_*.deb
+
+# Pictures of the screens in docs/, from a scripted session on the headless backend.
+screenshots: build
+	cmake --build $(BUILD) --target screenshots
+
 build: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -52,6 +63,8 @@ deps-bench:
 	@tools/install-deps.sh bench
 deps-fuzz:
 	@tools/install-deps.sh fuzz
+deps-package:
+	@tools/install-deps.sh package
 
 clean:
 	rm -rf $(BUILD)/CMakeFiles $(BUILD)/CMakeCache.txt $(BUILD)/tests $(BUILD)/bench

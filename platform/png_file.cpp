@@ -46,6 +46,16 @@ void writePng(const std::string& path, std::span<const std::uint32_t> pixels, in
     png_destroy_write_struct(&png, &info);
 }
 
+void writePngWithAlpha(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_BGRA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("cannot write " + path);
+}
+
 void writeScreenPng(const std::string& path) {
     std::vector<std::uint32_t> picture(pictureWidth * pictureHeight);
     renderScreen(picture);

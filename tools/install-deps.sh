@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing Vexel needs and
-# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz
+# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz|package
 set -eu
 
 common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
@@ -9,7 +9,8 @@ case "${1:-test}" in
   test)  wanted="$common libgtest-dev libgmock-dev xvfb xdotool imagemagick" ;;
   bench) wanted="$common libbenchmark-dev libgtest-dev xvfb xdotool imagemagick" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
-  *) echo "usage: $0 play|test|bench|fuzz" >&2; exit 2 ;;
+  package) wanted="$common libgtest-dev dpkg-dev" ;;
+  *) echo "usage: $0 play|test|bench|fuzz|package" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
