@@ -10,6 +10,7 @@
 #include "platform/graph.h"
 #include "platform/png_file.h"
 #include "platform/render.h"
+#include "platform/text_screen.h"
 
 namespace vexel::testing {
 
@@ -49,6 +50,19 @@ int countPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
 
 bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     return countPixels(x1, y1, x2, y2, colour) == (x2 - x1 + 1) * (y2 - y1 + 1);
+}
+
+std::string textRow(int row, int width) {
+    std::string text;
+    for (int column = 1; column <= (width > 0 ? width : 80); ++column)
+        text += static_cast<char>(platform::textScreen.cell(column, row).character);
+    return width > 0 ? text : text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+Cells pieceCells() {
+    Cells cells;
+    for (int i = 1; i <= 4; ++i) cells[i - 1] = {blockX[i], blockY[i]};
+    return cells;
 }
 
 void writeFile(const std::string& name, const std::string& contents) {

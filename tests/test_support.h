@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/game_state.h"
@@ -45,6 +47,14 @@ std::uint8_t pixelAt(int x, int y);
 bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
 // How many pixels of the rectangle have the colour.
 int countPixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
+
+// The characters of a line of the text screen: its first `width` columns, or, without
+// a width, the whole line without its trailing blanks.
+std::string textRow(int row, int width = 0);
+
+// The (column, row) of the falling piece's blocks 1 to 4.
+using Cells = std::array<std::pair<int, int>, 4>;
+Cells pieceCells();
 
 // Writes a small text file into the current directory.
 void writeFile(const std::string& name, const std::string& contents);

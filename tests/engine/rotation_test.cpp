@@ -12,14 +12,6 @@
 namespace vexel::testing {
 namespace {
 
-using Cells = std::array<std::pair<int, int>, 4>;
-
-Cells pieceCells() {
-    Cells cells;
-    for (int i = 1; i <= 4; ++i) cells[i - 1] = {blockX[i], blockY[i]};
-    return cells;
-}
-
 class RotationTest : public GameTest {
 protected:
     void spawn(std::uint8_t type) {

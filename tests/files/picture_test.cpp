@@ -109,21 +109,15 @@ TEST_F(PictureTest, APictureFileThatIsAFolderReadsAsEmpty) {
     EXPECT_TRUE(allPixels(0, 0, 639, 479, 0));
 }
 
-std::string rowText(int row) {
-    std::string text;
-    for (int column = 1; column <= 80; ++column) text += static_cast<char>(platform::textScreen.cell(column, row).character);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 TEST_F(PictureTest, TheExitBannerStandsInTenLinesWithItsColours) {
     writePictureFile();
     CloseGraph();
     machine.type("k");
     showExitBanner();
-    EXPECT_EQ(rowText(1), std::string(65, '='));
-    EXPECT_EQ(rowText(10), std::string(65, '='));
-    EXPECT_EQ(rowText(11), "");
-    EXPECT_EQ(rowText(14), "") << "the prompt is gone";
+    EXPECT_EQ(textRow(1), std::string(65, '='));
+    EXPECT_EQ(textRow(10), std::string(65, '='));
+    EXPECT_EQ(textRow(11), "");
+    EXPECT_EQ(textRow(14), "") << "the prompt is gone";
     for (int column = 1; column <= 65; ++column) {
         const bool magenta = (column >= 9 && column <= 13) || (column >= 40 && column <= 54);
         EXPECT_EQ(platform::textScreen.cell(column, 2).attribute, magenta ? 0x1D : 0x1E) << column;
@@ -139,7 +133,7 @@ TEST_F(PictureTest, TheExitBannerStandsInTenLinesWithItsColours) {
 TEST_F(PictureTest, NoPictureFileNoBannerNoWait) {
     CloseGraph();
     showExitBanner();
-    EXPECT_EQ(rowText(1), "");
+    EXPECT_EQ(textRow(1), "");
 }
 
 }  // namespace

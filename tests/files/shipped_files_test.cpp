@@ -27,12 +27,6 @@ std::vector<std::string> linesOf(const std::filesystem::path& path) {
     return lines;
 }
 
-std::string rowText(int row, int width = 80) {
-    std::string text;
-    for (int column = 1; column <= width; ++column) text += static_cast<char>(platform::textScreen.cell(column, row).character);
-    return text;
-}
-
 const std::filesystem::path source{VEXEL_SOURCE_DIR};
 const std::filesystem::path staged = std::filesystem::path(VEXEL_TEST_OUTPUT_DIR) / ".." / "run";
 
@@ -61,7 +55,7 @@ TEST_F(ShippedFilesTest, TheBuiltPictureFileGivesBackItsTextsBannerAndImage) {
     for (int line = 1; line <= 10; ++line) {
         std::string expected = platform::cp437FromUtf8(banner[line - 1]);
         expected.resize(65, ' ');
-        EXPECT_EQ(rowText(line, 65), expected) << "line " << line;
+        EXPECT_EQ(textRow(line, 65), expected) << "line " << line;
     }
 }
 
@@ -92,7 +86,7 @@ TEST_F(ShippedFilesTest, APictureFileCutShortLeavesBlanksAndBlack) {
         machine.type(" ");
         showExitBanner();
         const std::size_t tenth = std::clamp<std::size_t>(length, 585, 650) - 585;
-        EXPECT_EQ(rowText(10, 65), std::string(tenth, '=') + std::string(65 - tenth, ' ')) << length;
+        EXPECT_EQ(textRow(10, 65), std::string(tenth, '=') + std::string(65 - tenth, ' ')) << length;
     }
 }
 
@@ -102,13 +96,13 @@ TEST_F(ShippedFilesTest, WithOnlyTheHighScoreFileMissingTheBannerFollowsTheRepor
     machine.type("\r");
     bool reportShown = false;
     machine.onWaitForKey([&] {
-        if (rowText(6).rfind("VEXEL.HIS", 0) == 0) reportShown = true;
+        if (textRow(6).rfind("VEXEL.HIS", 0) == 0) reportShown = true;
     });
     machine.type("k");
     CloseGraph();
     mainProgram();
     EXPECT_TRUE(reportShown);
-    EXPECT_EQ(rowText(1, 65), std::string(65, '=')) << "the banner replaced the report";
+    EXPECT_EQ(textRow(1, 65), std::string(65, '=')) << "the banner replaced the report";
     EXPECT_EQ(WhereY(), 13);
 }
 
@@ -117,8 +111,8 @@ TEST_F(ShippedFilesTest, WithThePictureFileMissingNoBannerFollows) {
     machine.type("\r");
     CloseGraph();
     mainProgram();
-    EXPECT_EQ(rowText(6).substr(0, 9), "VEXEL.PIC");
-    EXPECT_EQ(rowText(7).substr(0, 9), "VEXEL.HIS");
+    EXPECT_EQ(textRow(6).substr(0, 9), "VEXEL.PIC");
+    EXPECT_EQ(textRow(7).substr(0, 9), "VEXEL.HIS");
     EXPECT_EQ(machine.scriptedKeysLeft(), 0u);
 }
 

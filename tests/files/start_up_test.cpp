@@ -11,12 +11,6 @@
 namespace vexel::testing {
 namespace {
 
-std::string rowText(int row) {
-    std::string text;
-    for (int column = 1; column <= 80; ++column) text += static_cast<char>(platform::textScreen.cell(column, row).character);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 class StartUpTest : public PictureFileTest {
 protected:
     void SetUp() override {
@@ -41,15 +35,15 @@ TEST_F(StartUpTest, AllFilesMissingListsThemInOrderAndWaitsForEnter) {
     startUp();
     EXPECT_TRUE(quitRequested);
     EXPECT_FALSE(graphicsOpen());
-    EXPECT_EQ(rowText(1), std::string(34, ' ') + "ACCESS ERROR");
-    EXPECT_EQ(rowText(2), std::string(31, ' ') + std::string(18, '='));
-    EXPECT_EQ(rowText(4), "File not found :");
-    EXPECT_EQ(rowText(6), "EGAVGA.BGI");
-    EXPECT_EQ(rowText(7), "VEXEL.PIC");
-    EXPECT_EQ(rowText(8), "VEXEL.HIS");
-    EXPECT_EQ(rowText(11), "Hey! I hope you can find the above file(s) which I wanted.");
-    EXPECT_EQ(rowText(12), "See you next time ...");
-    EXPECT_EQ(rowText(14), "Press < ENTER > to exit.");
+    EXPECT_EQ(textRow(1), std::string(34, ' ') + "ACCESS ERROR");
+    EXPECT_EQ(textRow(2), std::string(31, ' ') + std::string(18, '='));
+    EXPECT_EQ(textRow(4), "File not found :");
+    EXPECT_EQ(textRow(6), "EGAVGA.BGI");
+    EXPECT_EQ(textRow(7), "VEXEL.PIC");
+    EXPECT_EQ(textRow(8), "VEXEL.HIS");
+    EXPECT_EQ(textRow(11), "Hey! I hope you can find the above file(s) which I wanted.");
+    EXPECT_EQ(textRow(12), "See you next time ...");
+    EXPECT_EQ(textRow(14), "Press < ENTER > to exit.");
     EXPECT_EQ(machine.scriptedKeysLeft(), 0u) << "only Enter ended the report";
     EXPECT_EQ(WhereY(), 16);
 }
@@ -60,14 +54,14 @@ TEST_F(StartUpTest, OnlyTheMissingFilesAreListed) {
     machine.type("\r");
     startUp();
     EXPECT_TRUE(quitRequested);
-    EXPECT_EQ(rowText(6), "VEXEL.HIS");
-    EXPECT_EQ(rowText(7), "");
+    EXPECT_EQ(textRow(6), "VEXEL.HIS");
+    EXPECT_EQ(textRow(7), "");
 }
 
 TEST_F(StartUpTest, TheCountDownMeasuresPassesPerSecond) {
     machine.setClockStart({10, 0, 0, 40});
     EXPECT_EQ(countDown(), 1000) << "one pass a millisecond";
-    EXPECT_EQ(rowText(1), "3  2  1  0");
+    EXPECT_EQ(textRow(1), "3  2  1  0");
     EXPECT_EQ(machine.millis(), 600u + 3000u);
 }
 
@@ -81,9 +75,9 @@ TEST_F(StartUpTest, TheSequenceEndsInTheStartMenuWithDefaults) {
     machine.typeExtended(0x50);  // EXIT
     machine.type("\r");
     startUp();
-    EXPECT_EQ(rowText(1), "Vexel startup program");
-    EXPECT_EQ(rowText(2), std::string(21, '='));
-    EXPECT_EQ(rowText(4), "Count down ... 3  2  1  0  DONE.");
+    EXPECT_EQ(textRow(1), "Vexel startup program");
+    EXPECT_EQ(textRow(2), std::string(21, '='));
+    EXPECT_EQ(textRow(4), "Count down ... 3  2  1  0  DONE.");
     EXPECT_TRUE(quitRequested) << "EXIT was reached with three downs, not four";
     EXPECT_EQ(ticksPerSecond, 1000);
     EXPECT_EQ(infoText[1], testInfoTexts[0]);

@@ -9,12 +9,6 @@ namespace {
 
 using platform::textScreen;
 
-std::string rowText(int row) {
-    std::string text;
-    for (int column = 1; column <= 80; ++column) text += static_cast<char>(textScreen.cell(column, row).character);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 using ConsoleTest = PlatformTest;
 
 TEST_F(ConsoleTest, FieldWidthsRightAlign) {
@@ -22,8 +16,8 @@ TEST_F(ConsoleTest, FieldWidthsRightAlign) {
     WriteLn();
     Write(42, 5);
     Write("toolong", 3);
-    EXPECT_EQ(rowText(1), std::string(34, ' ') + "ACCESS ERROR");
-    EXPECT_EQ(rowText(2), "   42toolong");
+    EXPECT_EQ(textRow(1), std::string(34, ' ') + "ACCESS ERROR");
+    EXPECT_EQ(textRow(2), "   42toolong");
 }
 
 TEST_F(ConsoleTest, WritingWrapsAtColumn80AndScrollsBelowLine25) {
@@ -35,9 +29,9 @@ TEST_F(ConsoleTest, WritingWrapsAtColumn80AndScrollsBelowLine25) {
     Write("abcd");
     EXPECT_EQ(WhereY(), 25);
     EXPECT_EQ(WhereX(), 2);
-    EXPECT_EQ(rowText(1), "line 2") << "the screen moved up one line";
-    EXPECT_EQ(rowText(24), "line 25" + std::string(70, ' ') + "abc");
-    EXPECT_EQ(rowText(25), "d");
+    EXPECT_EQ(textRow(1), "line 2") << "the screen moved up one line";
+    EXPECT_EQ(textRow(24), "line 25" + std::string(70, ' ') + "abc");
+    EXPECT_EQ(textRow(25), "d");
 }
 
 TEST_F(ConsoleTest, DelLineMovesTheLinesBelowUp) {
@@ -48,15 +42,15 @@ TEST_F(ConsoleTest, DelLineMovesTheLinesBelowUp) {
     TextBackground(1);
     GotoXY(5, 14);
     DelLine();
-    EXPECT_EQ(rowText(14), "15");
-    EXPECT_EQ(rowText(24), "25");
-    EXPECT_EQ(rowText(25), "");
+    EXPECT_EQ(textRow(14), "15");
+    EXPECT_EQ(textRow(24), "25");
+    EXPECT_EQ(textRow(25), "");
     EXPECT_EQ(textScreen.cell(1, 25).attribute >> 4, 1) << "the new last line has the current background";
     EXPECT_EQ(WhereY(), 14);
     GotoXY(1, 25);
     Write("x");
     DelLine();
-    EXPECT_EQ(rowText(25), "");
+    EXPECT_EQ(textRow(25), "");
 }
 
 TEST_F(ConsoleTest, ColoursAndClearScreen) {
