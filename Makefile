@@ -7,12 +7,12 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
 play: deps-play
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target vexel stage-run
 	cd $(BUILD)/run && ./vexel
 
 test: deps-test
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -42,7 +42,7 @@ bench: deps-bench
 
 # A .deb of the game: build/vexel_VERSION_ARCH.deb.
 package: deps-package
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack
 	tests/package/check_deb.sh $(BUILD)/vexel_*.deb
@@ -52,7 +52,7 @@ screenshots: build
 	cmake --build $(BUILD) --target screenshots
 
 build: deps-test
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps-play:
