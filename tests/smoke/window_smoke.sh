@@ -32,10 +32,12 @@ code=$?
 [ "$(wc -l < err.txt)" -eq 1 ] || fail "without a display it said: $(cat err.txt)"
 grep -q "vexel: cannot open a window" err.txt || fail "unexpected message: $(cat err.txt)"
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > xvfb.log 2>&1 &
+# Xvfb picks a free display number itself and tells it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> display.txt > xvfb.log 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.05; done
+[ -s display.txt ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 display.txt)"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 SDL_AUDIODRIVER=dummy "$binary" > game.out 2> game.err &
