@@ -140,15 +140,19 @@ void SdlBackend::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     presentIfDue();
-    if (silentSince_ != 0 && nowMicros() - silentSince_ > 50'000) {
-        audio_.play(false);
-        silentSince_ = 0;
-    }
+    pauseSilentAudio();
+}
+
+void SdlBackend::pauseSilentAudio() {
+    if (silentSince_ == 0 || nowMicros() - silentSince_ <= 50'000) return;
+    audio_.play(false);
+    silentSince_ = 0;
 }
 
 void SdlBackend::waitForKey() {
     while (!keyBuffer.waiting()) {
         presentIfDue();
+        pauseSilentAudio();
         const int timeout = screenChanged() ? 1 + static_cast<int>(refreshMicros_ / 1000) : 250;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout)) handle(event);

@@ -74,6 +74,7 @@ private:
     void presentIfDue();
     void uploadPicture();
     void notePass(std::uint64_t deadline);
+    void pauseSilentAudio();
     SDL_Rect pictureArea();
     void toggleFullScreen();
 
