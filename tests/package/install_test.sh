@@ -20,13 +20,7 @@ export XDG_DATA_HOME="$work/data"
 run_installed() {
   (cd / && SDL_AUDIODRIVER=dummy exec "$prefix/bin/vexel" > "$work/run.out" 2>&1) &
   game_pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^Vexel$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "the installed game opened no window: $(cat "$work/run.out")"
+  wait_for_window || fail "the installed game opened no window: $(cat "$work/run.out")"
   sleep 0.5
   "$helper" close "$window"
   wait "$game_pid" || fail "the installed game ended with an error"

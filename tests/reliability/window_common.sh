@@ -26,13 +26,17 @@ start_game() {  # in a fresh copy of the shipped files
   rm -rf "$work/game" && mkdir "$work/game" && cp "$staged/EGAVGA.BGI" "$staged/vexel.pic" "$staged/vexel.his" "$work/game/"
   (cd "$work/game" && SDL_AUDIODRIVER=dummy exec "$binary" > out.txt 2> err.txt) &
   game_pid=$!
+  wait_for_window || fail "no window titled Vexel appeared"
+}
+
+wait_for_window() {  # sets $window
   window=""
   for _ in $(seq 100); do
     window=$(xdotool search --name '^Vexel$' 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
     sleep 0.1
   done
-  fail "no window titled Vexel appeared"
+  return 1
 }
 
 pixel() {  # x y of the 640 x 480 picture, as RRGGBB
