@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -30,6 +33,20 @@ int startingScale() {
     return std::max(scale, 1);
 }
 
+// The sound library beneath SDL writes its own complaints to standard error when there is
+// no sound card; the game says it once, in its own words, instead.
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaMessages() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(&ignoreAlsaMessage);
+}
+
+void sayNoSound() { std::fprintf(stderr, "vexel: no sound device (%s): playing without sound\n", SDL_GetError()); }
+
 }  // namespace
 
 // SDL's software renderer: the picture is small, is converted on the processor anyway,
@@ -43,7 +60,11 @@ SdlLibrary::SdlLibrary() {
 }
 
 AudioOutput::AudioOutput(ToneGenerator& tone) : tone_(tone) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    silenceAlsaMessages();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sayNoSound();
+        return;
+    }
     SDL_AudioSpec wanted{}, obtained{};
     wanted.freq = sampleRate_;
     wanted.format = AUDIO_F32SYS;
@@ -52,7 +73,11 @@ AudioOutput::AudioOutput(ToneGenerator& tone) : tone_(tone) {
     wanted.callback = &AudioOutput::fill;
     wanted.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ != 0) sampleRate_ = obtained.freq;
+    if (device_ == 0) {
+        sayNoSound();
+        return;
+    }
+    sampleRate_ = obtained.freq;
 }
 
 void AudioOutput::play(bool on) {

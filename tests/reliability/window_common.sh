@@ -1,5 +1,7 @@
 # Shared by the window scripts: a virtual display, the game started in a folder of its
 # own, pixels of its window, keys typed into it. Source it; it expects $binary, $staged.
+# On a failure the game's output, the display's log and a screenshot of the whole display
+# are kept in $VEXEL_WINDOW_LOGS (or the current folder) and printed.
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
@@ -9,7 +11,38 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+
+# What the game was doing, for a failure report: its state and where each thread waits.
+game_state() {
+  [ -n "$game_pid" ] && [ -d "/proc/$game_pid" ] || { echo "the game is not running"; return; }
+  local task
+  echo "the game (pid $game_pid) is running: $(awk '{print "state " $3}' "/proc/$game_pid/stat")"
+  for task in /proc/"$game_pid"/task/*; do
+    echo "  thread $(basename "$task") $(cat "$task/comm"): waits in $(cat "$task/wchan" 2>/dev/null)"
+  done
+}
+
+keep_evidence() {
+  local kept="${VEXEL_WINDOW_LOGS:-$PWD}/$(basename "$0" .sh)-$$"
+  mkdir -p "$kept" || return
+  [ -n "${DISPLAY:-}" ] && import -window root "$kept/display.png" 2>/dev/null
+  [ -n "${DISPLAY:-}" ] && xwininfo -root -tree > "$kept/windows.txt" 2>&1
+  cp "$work"/game/out.txt "$work"/game/err.txt "$work"/xvfb.log "$work"/*.out "$kept/" 2>/dev/null
+  game_state > "$kept/game_state.txt"
+  echo "kept in $kept:"
+  for file in "$kept"/*.txt "$kept"/*.log "$kept"/*.out; do
+    [ -s "$file" ] || continue
+    echo "--- $(basename "$file")"
+    tail -n 40 "$file"
+  done
+  [ -e "$kept/display.png" ] && echo "--- screenshot: $kept/display.png"
+}
+
+fail() {
+  echo "FAIL: $*"
+  keep_evidence
+  exit 1
+}
 
 # Xvfb picks a free display number itself and tells it, so runs side by side never meet.
 start_display() {
@@ -22,18 +55,22 @@ start_display() {
   fail "Xvfb did not answer"
 }
 
-start_game() {  # in a fresh copy of the shipped files
+start_game() {  # in a fresh copy of the shipped files; $game_audio names SDL's sound driver
   rm -rf "$work/game" && mkdir "$work/game" && cp "$staged/EGAVGA.BGI" "$staged/vexel.pic" "$staged/vexel.his" "$work/game/"
-  (cd "$work/game" && SDL_AUDIODRIVER=dummy exec "$binary" > out.txt 2> err.txt) &
+  (cd "$work/game" && SDL_AUDIODRIVER=${game_audio:-dummy} exec "$binary" > out.txt 2> err.txt) &
   game_pid=$!
-  wait_for_window || fail "no window titled Vexel appeared"
+  wait_for_window || fail "no window titled Vexel appeared within 30 s"
 }
 
-wait_for_window() {  # sets $window
+# Waits until the game's window exists, for up to 30 s (a loaded machine can take long to
+# start a program); gives up at once when the game has ended. Sets $window.
+wait_for_window() {
+  local deadline=$(($(date +%s) + 30))
   window=""
-  for _ in $(seq 100); do
+  while [ "$(date +%s)" -lt "$deadline" ]; do
     window=$(xdotool search --name '^Vexel$' 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
+    [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && return 1
     sleep 0.1
   done
   return 1
@@ -44,12 +81,13 @@ pixel() {  # x y of the 640 x 480 picture, as RRGGBB
   convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null | cut -c1-6
 }
 
-wait_for() {  # x y colour what [tries]
-  for _ in $(seq "${5:-200}"); do
+wait_for() {  # x y colour what [seconds]: waits for the pixel to take that colour
+  local deadline=$(($(date +%s) + ${5:-30}))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
     [ "$(pixel "$1" "$2")" = "$3" ] && return 0
     sleep 0.1
   done
-  fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
+  fail "$4: pixel ($1, $2) is $(pixel "$1" "$2") after ${5:-30} s, expected $3"
 }
 
 key() { xdotool key --window "$window" "$@"; sleep 0.15; }

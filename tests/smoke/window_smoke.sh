@@ -37,4 +37,13 @@ wait "$game_pid"
 code=$?
 game_pid=""
 [ "$code" -eq 0 ] || fail "ending the program gave exit code $code"
+
+# Without a sound card: one line of its own on standard error, none of the sound library's.
+game_audio=alsa ALSA_CARD=no-such-card start_game
+wait_for 66 92 FF0000 "the splash without sound"
+[ "$(wc -l < "$work/game/err.txt")" -eq 1 ] && grep -q '^vexel: no sound device (.*): playing without sound$' "$work/game/err.txt" ||
+  fail "without a sound card it said: $(cat "$work/game/err.txt")"
+kill -TERM "$game_pid"
+wait "$game_pid"
+game_pid=""
 echo "window smoke test passed"
