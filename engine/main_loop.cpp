@@ -24,12 +24,7 @@ void mainProgram() {
 }
 
 void playPiece() {
-    nextType = static_cast<std::uint8_t>(Random(7) + 1);
-    drawPreview();
-    spawnPiece();
-    landed = false;
-    rotation = 1;
-    tickCounter = 1;
+    beginPiece();
     while (!quitRequested && !landed) onePass();
     if (quitRequested) {
         CloseGraph();
@@ -40,6 +35,15 @@ void playPiece() {
         gameEnd('o');
     else if (score == 65500)
         gameEnd('b');
+}
+
+void beginPiece() {
+    nextType = static_cast<std::uint8_t>(Random(7) + 1);
+    drawPreview();
+    spawnPiece();
+    landed = false;
+    rotation = 1;
+    tickCounter = 1;
 }
 
 void onePass() {

@@ -9,6 +9,10 @@ void mainProgram();
 // end of the turn with the game-over and win tests.
 void playPiece();
 
+// The start of a piece's turn: the next type and its preview, the new piece above the
+// well, and its turn's counters (landed, rotation, tickCounter).
+void beginPiece();
+
 // One pass of the per-piece loop: wait a millisecond, gravity, at most one key, count.
 void onePass();
 

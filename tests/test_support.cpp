@@ -7,6 +7,7 @@
 
 #include "files/start_up.h"
 #include "platform/crt.h"
+#include "platform/font8x8.h"
 #include "platform/graph.h"
 #include "platform/png_file.h"
 #include "platform/render.h"
@@ -50,6 +51,26 @@ int countPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
 
 bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     return countPixels(x1, y1, x2, y2, colour) == (x2 - x1 + 1) * (y2 - y1 + 1);
+}
+
+::testing::AssertionResult showsText(int x, int y, const std::string& text, int size, std::uint8_t ink,
+                                     std::uint8_t paper, Justify justify, const Box* box) {
+    const int width = 8 * size * static_cast<int>(text.size()), height = 8 * size;
+    const int left = justify == Justify::centre ? x - width / 2 : x, top = y - height / 2;
+    auto expected = [&](int px, int py) {
+        if (px < left || px >= left + width || py < top || py >= top + height) return paper;
+        const int character = (px - left) / (8 * size), column = (px - left) % (8 * size) / size;
+        const auto& glyph = platform::glyphOf(static_cast<std::uint8_t>(text[character]));
+        return (glyph[(py - top) / size] & (0x80 >> column)) != 0 ? ink : paper;
+    };
+    const Box area = box ? *box : Box{left, top, left + width - 1, top + height - 1};
+    for (int py = area.y1; py <= area.y2; ++py)
+        for (int px = area.x1; px <= area.x2; ++px)
+            if (pixelAt(px, py) != expected(px, py))
+                return ::testing::AssertionFailure() << "\"" << text << "\" at (" << x << ", " << y << "): pixel (" << px
+                                                     << ", " << py << ") is " << int(pixelAt(px, py)) << ", expected "
+                                                     << int(expected(px, py));
+    return ::testing::AssertionSuccess();
 }
 
 std::string textRow(int row, int width) {

@@ -48,6 +48,17 @@ bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
 // How many pixels of the rectangle have the colour.
 int countPixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
 
+// The text as the 8 x 8 font draws it at the size, centred on (x, y), or, with `left`,
+// starting at x and centred vertically on y: every pixel of its box is `ink` where a
+// glyph has a dot and `paper` elsewhere. With a box given, every other pixel of that box
+// must be `paper` too, so nothing else stands in it.
+struct Box {
+    int x1, y1, x2, y2;
+};
+enum class Justify { centre, left };
+::testing::AssertionResult showsText(int x, int y, const std::string& text, int size, std::uint8_t ink,
+                                     std::uint8_t paper, Justify justify = Justify::centre, const Box* box = nullptr);
+
 // The characters of a line of the text screen: its first `width` columns, or, without
 // a width, the whole line without its trailing blanks.
 std::string textRow(int row, int width = 0);

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/game_state.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
 namespace {
+
+// The exact widths the rules count on: lines wraps at 256, block rows above the well are
+// negative, the score and the timing are 16 bits.
+static_assert(std::is_same_v<decltype(lines), std::uint8_t> && std::is_same_v<decltype(level), std::uint8_t>);
+static_assert(std::is_same_v<decltype(blockY)::value_type, std::int8_t>);
+static_assert(std::is_same_v<decltype(score), std::uint16_t> && std::is_same_v<decltype(tickCounter), std::uint16_t> &&
+              std::is_same_v<decltype(fallInterval), std::uint16_t> &&
+              std::is_same_v<decltype(ticksPerSecond), std::uint16_t>);
 
 TEST(FallInterval, EachLevelIs97PercentOfTheOneBefore) {
     ticksPerSecond = 1000;
@@ -53,17 +63,6 @@ TEST(NewGame, ResetsCountersAndWellButNotThePiece) {
     EXPECT_EQ(currentType, pieceI);
     EXPECT_EQ(nextType, pieceT);
     EXPECT_TRUE(soundOn && gridOn);
-}
-
-TEST(GameStateWidths, CountersWrapAndCoordinatesAreSigned) {
-    lines = 254;
-    lines += 3;
-    EXPECT_EQ(lines, 1);
-    blockY[1] = -1;
-    EXPECT_LT(blockY[1], 1);
-    tickCounter = 65535;
-    ++tickCounter;
-    EXPECT_EQ(tickCounter, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/locking.h"
 #include "engine/scoring.h"
 #include "platform/graph.h"
+#include "screen/play_screen.h"
 #include "screen/well.h"
 #include "tests/test_support.h"
 
@@ -154,6 +155,81 @@ TEST_F(LockingTest, ScoreCapAndLevels) {
         EXPECT_EQ(level, c.levelAfter) << c.name;
         EXPECT_EQ(fallInterval, fallIntervalFor(level)) << c.name;
     }
+}
+
+TEST_F(LockingTest, TheRowBonusGrowsWithTheNumberOfRows) {
+    const std::pair<int, int> bonus[] = {{1, 50}, {2, 110}, {3, 180}, {4, 260}};
+    for (auto [rows, points] : bonus) {
+        newGame();
+        level = 3;
+        for (int row = 17; row <= 20; ++row) {
+            fillRowBut(row, 6);
+            if (row - 16 > rows) board[1][row] = 0;  // rows beyond the count stay open
+        }
+        placeVerticalI(6, 17);
+        lockPiece();
+        EXPECT_EQ(score, 3 * 3 + 20 + points) << rows << " rows";
+        EXPECT_EQ(lines, rows);
+    }
+}
+
+// What stands in the counters' boxes after each way they change, read off the screen.
+TEST_F(LockingTest, TheCountersShowTheirNewValues) {
+    drawPlayScreen();
+    const Box scoreBox{122, 250, 252, 300}, levelBox{96, 350, 156, 385}, linesBox{218, 350, 278, 385};
+    score = 477;
+    addScore(20);
+    EXPECT_TRUE(showsText(187, 275, "497", 2, 15, 0, Justify::centre, &scoreBox));
+    EXPECT_TRUE(showsText(126, 367, "1", 2, 15, 0, Justify::centre, &levelBox));
+    addScore(23);
+    EXPECT_TRUE(showsText(187, 275, "520", 2, 15, 0, Justify::centre, &scoreBox));
+    EXPECT_TRUE(showsText(126, 367, "2", 2, 15, 0, Justify::centre, &levelBox)) << "the level rose";
+    lines = 9;
+    for (int row = 19; row <= 20; ++row) fillRowBut(row, 6);
+    placeVerticalI(6, 17);
+    lockPiece();
+    EXPECT_TRUE(showsText(248, 367, "11", 2, 15, 0, Justify::centre, &linesBox));
+    EXPECT_TRUE(showsText(187, 275, "656", 2, 15, 0, Justify::centre, &scoreBox)) << "520 + 26 + 110";
+}
+
+// Each of the six phases as the player sees it during its wait: the full row's cells
+// black or in one colour of 6 to 14, their outlines black; then the well redrawn with
+// white outlines.
+TEST_F(LockingTest, TheFlashShowsBlackAndColourInTurnThenTheWellWithWhiteOutlines) {
+    bool coloursDiffer = false;
+    for (int lock = 0; lock < 8; ++lock) {
+        newGame();
+        fillRowBut(20, 1);
+        board[2][19] = 5;
+        placeVerticalI(1, 17);
+        std::vector<int> fills;
+        machine.onSleep([&] {
+            const std::uint8_t fill = pixelAt(cellLeft(4) + 11, cellTop(20) + 11);
+            for (int column = 1; column <= 10; ++column) {
+                EXPECT_EQ(pixelAt(cellLeft(column) + 11, cellTop(20) + 11), fill) << "one colour per phase";
+                EXPECT_EQ(pixelAt(cellLeft(column), cellTop(20) + 11), 0) << "black outlines";
+                EXPECT_EQ(pixelAt(cellLeft(column) + 11, cellTop(20) + 22), 0);
+            }
+            fills.push_back(fill);
+        });
+        lockPiece();
+        machine.onSleep(nullptr);
+        ASSERT_EQ(fills.size(), 6u);
+        for (int phase = 0; phase < 6; ++phase) {
+            if (phase % 2 == 0)
+                EXPECT_EQ(fills[phase], 0) << "phase " << phase + 1;
+            else
+                EXPECT_TRUE(fills[phase] >= 6 && fills[phase] <= 14) << "phase " << phase + 1 << ": " << fills[phase];
+        }
+        coloursDiffer = coloursDiffer || fills[1] != fills[3] || fills[3] != fills[5];
+        EXPECT_EQ(GetColor(), 15);
+        // The block that came down from row 19 to 20, and the rest of the I piece.
+        for (const auto& [column, row] : {std::pair{2, 20}, {1, 20}, {1, 19}, {1, 18}}) {
+            EXPECT_EQ(pixelAt(cellLeft(column), cellTop(row) + 11), 15) << column << "," << row;
+            EXPECT_EQ(pixelAt(cellLeft(column) + 11, cellTop(row)), 15) << column << "," << row;
+        }
+    }
+    EXPECT_TRUE(coloursDiffer) << "each colour phase draws its colour anew";
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "engine/movement.h"
+#include "files/start_up.h"
 #include "screen/well.h"
 #include "platform/crt.h"
+#include "platform/graph.h"
 #include "platform/key_buffer.h"
 #include "tests/test_support.h"
 
@@ -25,10 +27,7 @@ protected:
     // A piece of the type at its spawn cells, as the loop starts its turn.
     void startPiece(std::uint8_t type) {
         currentType = type;
-        spawnPiece();
-        landed = false;
-        rotation = 1;
-        tickCounter = 1;
+        beginPiece();
     }
     // The pass numbers, counted from the piece's creation, in which it moved down.
     std::vector<int> fallPasses(int passes) {
@@ -60,8 +59,9 @@ TEST_F(MainLoopTest, IntervalsOfTwoOrLessFallEveryPass) {
 TEST_F(MainLoopTest, EachPassWaitsOneMillisecond) {
     startPiece(pieceO);
     fallInterval = 1000;
+    const auto start = machine.millis();
     fallPasses(100);
-    EXPECT_EQ(machine.millis(), 100u);
+    EXPECT_EQ(machine.millis() - start, 100u);
 }
 
 struct KeyCase {
@@ -111,13 +111,19 @@ TEST_F(MainLoopTest, UpOnAnOPieceDoesNothing) {
 TEST_F(MainLoopTest, GridAndSoundTogglesIncludingHomeAndDelete) {
     startPiece(pieceO);
     fallInterval = 1000;
+    blockY = {0, 5, 5, 6, 6};
+    drawWell('n');
+    const int pieceX = cellLeft(blockX[1]) + 11, pieceY = cellTop(5) + 11;
     machine.type("g");
     onePass();
     EXPECT_TRUE(gridOn);
     EXPECT_EQ(pixelAt(324, 20), 15) << "the grid is drawn at once";
+    EXPECT_EQ(pixelAt(pieceX, pieceY), pieceColor[pieceO]) << "and the falling piece over it";
     machine.typeExtended(home, machine.millis());
     onePass();
     EXPECT_FALSE(gridOn);
+    EXPECT_EQ(pixelAt(324, 20), 0);
+    EXPECT_EQ(pixelAt(pieceX, pieceY), pieceColor[pieceO]);
     machine.type("S", machine.millis());
     onePass();
     EXPECT_TRUE(soundOn);
@@ -129,19 +135,20 @@ TEST_F(MainLoopTest, GridAndSoundTogglesIncludingHomeAndDelete) {
 TEST_F(MainLoopTest, SoftDropFallsEverySixteenthOfASecondUntilItLands) {
     startPiece(pieceI);
     fallInterval = 1000;
-    machine.typeExtended(0x50);
+    const auto start = machine.millis();
+    machine.typeExtended(0x50, start);
     onePass();
     EXPECT_TRUE(landed);
     EXPECT_EQ(board[5][20], pieceI) << "locked at the end of the drop";
     // 62 passes a row: row 0 to 20, and the failed move 62 passes after the last.
-    EXPECT_EQ(machine.millis(), 1u + 62u * 21u);
+    EXPECT_EQ(machine.millis() - start, 1u + 62u * 21u);
 }
 
 TEST_F(MainLoopTest, SoftDropStopsAtAKeyAndLeavesItForTheNextPass) {
     startPiece(pieceI);
     fallInterval = 1000;
-    machine.typeExtended(0x50);
-    machine.type("M", 200);
+    machine.typeExtended(0x50, machine.millis());
+    machine.type("M", machine.millis() + 200);
     onePass();
     EXPECT_FALSE(landed);
     EXPECT_EQ(blockY[1], 3) << "rows at passes 62, 124 and 186";
@@ -178,22 +185,15 @@ TEST_F(MainLoopTest, AMenuThatEndsTheTurnSkipsTheGameOverTest) {
     EXPECT_EQ(machine.scriptedKeysLeft(), 0u);
 }
 
-// Counts the passes of each piece's turn for a game without keys, as the main loop plays
-// it, until the game would end.
-std::vector<int> passesPerTurn() {
-    std::vector<int> turns;
+// The length in milliseconds of each of the first turns of a game without keys, as
+// playPiece plays them.
+std::vector<std::uint64_t> turnLengths(platform::HeadlessBackend& machine) {
+    std::vector<std::uint64_t> turns;
     currentType = pieceT;
-    for (int piece = 0; piece < 30 && (turns.empty() || blockY[1] > 1); ++piece) {
-        nextType = static_cast<std::uint8_t>(Random(7) + 1);
-        drawPreview();
-        spawnPiece();
-        landed = false;
-        rotation = 1;
-        tickCounter = 1;
-        int passes = 0;
-        for (; !landed; ++passes) onePass();
-        turns.push_back(passes);
-        currentType = nextType;
+    for (int piece = 0; piece < 5; ++piece) {
+        const std::uint64_t start = machine.millis();
+        playPiece();
+        turns.push_back(machine.millis() - start);
     }
     return turns;
 }
@@ -202,15 +202,128 @@ TEST_F(MainLoopTest, SoundDoesNotChangeThePaceOfTheGame) {
     machine.setSeed(11);
     Randomize();
     soundOn = false;
-    const std::vector<int> silent = passesPerTurn();
+    std::vector<std::uint64_t> silent = turnLengths(machine);
     newGame();
     machine.setSeed(11);
     Randomize();
     soundOn = true;
-    const std::vector<int> loud = passesPerTurn();
-    EXPECT_GT(silent.size(), 3u);
+    const std::vector<std::uint64_t> loud = turnLengths(machine);
+    EXPECT_FALSE(quitRequested);
+    // The preview's chirp plays 75 passes where the silent wait is 76 ms; the turn after
+    // it takes the same time.
+    for (auto& turn : silent) turn -= 1;
     EXPECT_EQ(silent, loud);
     EXPECT_FALSE(machine.tones().empty());
+}
+
+TEST_F(MainLoopTest, EveryTurnStartsItsCountersAnewAndFallsFirstAtPassFallInterval) {
+    currentType = pieceT;
+    fallInterval = 5;
+    std::vector<std::uint64_t> falls;
+    int lastRow = 0;
+    bool firstPass = true;
+    machine.onSleep([&] {
+        if (machine.millis() <= 1000 / 13) return;  // the preview's wait
+        if (firstPass) {
+            EXPECT_EQ(rotation, 1);
+            EXPECT_FALSE(landed);
+            firstPass = false;
+        }
+        // Seen right after the wait of the pass that follows the move.
+        if (blockY[4] != lastRow) falls.push_back(machine.millis() - 1000 / 13 - 1);
+        lastRow = blockY[4];
+    });
+    tickCounter = 900;  // as a long turn or a chirp would leave it
+    rotation = 3;
+    landed = true;
+    lastRow = 0;
+    playPiece();
+    ASSERT_GE(falls.size(), 3u);
+    EXPECT_EQ(falls[0], 5u) << "the first step in pass fallInterval";
+    EXPECT_EQ(falls[1], 9u);
+    EXPECT_EQ(falls[2], 13u);
+}
+
+TEST_F(MainLoopTest, GravityComesBeforeTheKeyOfTheSamePass) {
+    // Moving left first would put the piece over the block at (4, 7), and the gravity
+    // step after it would fail; gravity first moves it down, then left is blocked.
+    startPiece(pieceO);
+    blockX = {0, 5, 6, 5, 6};
+    blockY = {0, 5, 5, 6, 6};
+    board[4][7] = 2;
+    fallInterval = 1;
+    machine.typeExtended(0x4B, machine.millis());
+    onePass();
+    EXPECT_FALSE(landed);
+    EXPECT_EQ(pieceCells(), (Cells{{{5, 6}, {6, 6}, {5, 7}, {6, 7}}}));
+    EXPECT_FALSE(KeyPressed());
+}
+
+TEST_F(MainLoopTest, NoKeyIsReadInThePassWhereThePieceLands) {
+    startPiece(pieceO);
+    blockX = {0, 5, 6, 5, 6};
+    blockY = {0, 19, 19, 20, 20};
+    fallInterval = 1;
+    machine.typeExtended(0x4B, machine.millis());
+    onePass();
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(board[5][20], pieceO);
+    EXPECT_TRUE(KeyPressed()) << "left for the next piece's first pass";
+}
+
+TEST_F(MainLoopTest, OneKeyPerPass) {
+    startPiece(pieceO);
+    fallInterval = 1000;
+    const int x = blockX[1];
+    machine.type("MM", machine.millis());
+    onePass();
+    EXPECT_EQ(blockX[1], x + 1);
+    EXPECT_TRUE(KeyPressed());
+    onePass();
+    EXPECT_EQ(blockX[1], x + 2);
+}
+
+// The last lock brings the score to 65500: the turn ends with the win, unless the piece
+// came to rest in row 1, when game over comes first.
+TEST_F(MainLoopTest, ALockThatReachesTheCapWinsUnlessThePieceRestsInRowOne) {
+    struct Case {
+        const char* name;
+        int fullRow;  // a row of blocks the piece comes to rest on (0: the floor)
+        const char* message;
+        std::vector<unsigned> firstPitches;
+    };
+    const Case cases[] = {{"won", 0, "YOU WIN", {150, 200, 250}}, {"over", 2, "GAME OVER", {255, 255, 255}}};
+    for (const Case& c : cases) {
+        newGame();
+        if (c.fullRow != 0)
+            for (int column = 1; column <= 10; ++column) board[column][c.fullRow] = 3;
+        score = 65477;
+        level = 131;
+        fallInterval = 1;
+        currentType = pieceI;
+        soundOn = true;
+        bool looked = false;
+        machine.onWaitForKey([&] {
+            if (looked) return;
+            looked = true;
+            EXPECT_TRUE(showsText(434, 240, c.message, 2, 15, 9)) << c.name;
+        });
+        const std::size_t tonesBefore = machine.tones().size();
+        machine.type("x\r\x1B", machine.millis() + 100'000);
+        playPiece();
+        machine.onWaitForKey(nullptr);
+        EXPECT_TRUE(looked) << c.name;
+        EXPECT_EQ(score, 65500) << c.name;
+        // The chirps after the preview's: each starts at 3 x pitch + 24 hertz.
+        std::vector<unsigned> pitches;
+        for (std::size_t i = tonesBefore + 6; i < machine.tones().size() && pitches.size() < 3; i += 6)
+            pitches.push_back((machine.tones()[i].hertz - 24) / 3);
+        EXPECT_EQ(pitches, c.firstPitches) << c.name;
+        quitRequested = false;
+        int driver = vgaDriver, mode = vgaHiMode;
+        InitGraph(driver, mode, " ");
+        setRestingSettings();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/game_state.h"
+#include "engine/main_loop.h"
 #include "engine/movement.h"
 #include "platform/framebuffer.h"
 #include "screen/well.h"
@@ -16,8 +17,7 @@ class MovementTest : public GameTest {
 protected:
     void spawn(std::uint8_t type) {
         currentType = type;
-        spawnPiece();
-        landed = false;
+        beginPiece();
     }
     std::vector<std::uint8_t> screen() const {
         return {platform::framebuffer.pixels().begin(), platform::framebuffer.pixels().end()};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/game_state.h"
+#include "engine/main_loop.h"
 #include "engine/movement.h"
 #include "engine/rotation.h"
 #include "platform/framebuffer.h"
@@ -16,8 +17,7 @@ class RotationTest : public GameTest {
 protected:
     void spawn(std::uint8_t type) {
         currentType = type;
-        spawnPiece();
-        rotation = 1;
+        beginPiece();
     }
     void move(char direction, int times) {
         for (int i = 0; i < times; ++i) movePiece(direction);
