@@ -73,6 +73,29 @@ bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult showsLayout(const Layout& layout) {
+    std::string wrong;
+    auto check = [&](const Box& b, std::uint8_t colour, const char* what, bool edgesOnly) {
+        for (int y = b.y1; y <= b.y2; ++y)
+            for (int x = b.x1; x <= b.x2; ++x) {
+                if (edgesOnly && x != b.x1 && x != b.x2 && y != b.y1 && y != b.y2) continue;
+                if (pixelAt(x, y) == colour) continue;
+                wrong += std::string(what) + " (" + std::to_string(b.x1) + ", " + std::to_string(b.y1) + ")-(" +
+                         std::to_string(b.x2) + ", " + std::to_string(b.y2) + "): pixel (" + std::to_string(x) +
+                         ", " + std::to_string(y) + ") is " + std::to_string(pixelAt(x, y)) + ", expected " +
+                         std::to_string(colour) + "\n";
+                return;
+            }
+    };
+    for (const Outline& o : layout.outlines) check(o.box, o.colour, "outline", true);
+    for (const Area& a : layout.areas) check(a.box, a.colour, "area", false);
+    for (const Label& l : layout.labels)
+        if (auto shown = showsText(l.x, l.y, l.text, l.size, l.ink, l.paper, l.justify); !shown)
+            wrong += std::string(shown.message()) + "\n";
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong;
+}
+
 std::string textRow(int row, int width) {
     std::string text;
     for (int column = 1; column <= (width > 0 ? width : 80); ++column)

@@ -59,6 +59,31 @@ enum class Justify { centre, left };
 ::testing::AssertionResult showsText(int x, int y, const std::string& text, int size, std::uint8_t ink,
                                      std::uint8_t paper, Justify justify = Justify::centre, const Box* box = nullptr);
 
+// A screen's own numbers, checked beside its golden picture so that refreshing the
+// picture can never approve a wrong place or colour: rectangle outlines, filled areas,
+// and texts with their place, size and colours.
+struct Outline {
+    Box box;
+    std::uint8_t colour;
+};
+struct Area {
+    Box box;
+    std::uint8_t colour;
+};
+struct Label {
+    int x, y;
+    std::string text;
+    int size;
+    std::uint8_t ink, paper;
+    Justify justify = Justify::centre;
+};
+struct Layout {
+    std::vector<Outline> outlines;
+    std::vector<Area> areas;
+    std::vector<Label> labels;
+};
+::testing::AssertionResult showsLayout(const Layout& layout);
+
 // The characters of a line of the text screen: its first `width` columns, or, without
 // a width, the whole line without its trailing blanks.
 std::string textRow(int row, int width = 0);

@@ -130,15 +130,51 @@ TEST_F(GameMenuTest, ContinueResumesTheGravityCountWhereItWas) {
     EXPECT_EQ(tickCounter, 321);
 }
 
+// The menu page's panels, key caps, texts and the first item's highlight, from their
+// coordinates.
+const Layout menuPageLayout{
+    {{{0, 0, 639, 479}, 15}, {{5, 5, 634, 474}, 15}, {{50, 50, 250, 250}, 15}, {{350, 50, 600, 430}, 15},
+     {{125, 120, 175, 170}, 11}, {{70, 175, 120, 225}, 11}, {{125, 175, 175, 225}, 11}, {{180, 175, 230, 225}, 11},
+     {{50, 285, 250, 315}, 12}},
+    {{{1, 1, 638, 4}, 1}, {{1, 475, 638, 478}, 1}, {{51, 51, 249, 70}, 2}, {{351, 51, 599, 70}, 0},
+     {{126, 159, 174, 169}, 5}, {{71, 176, 119, 190}, 5}},
+    {{150, 85, "CONTROL KEY", 2, 11, 2},
+     {150, 145, "\x1E", 2, 11, 5},
+     {95, 200, "\x11", 2, 11, 5},
+     {150, 200, "\x1F", 2, 11, 5},
+     {205, 200, "\x10", 2, 11, 5},
+     {150, 128, "ROTATE", 1, 15, 5},
+     {95, 218, "LEFT", 1, 15, 5},
+     {150, 218, "DOWN", 1, 15, 5},
+     {205, 218, "RIGHT", 1, 15, 5},
+     {380, 85, "HOT KEYS", 1, 15, 0, Justify::left},
+     {380, 95, "========", 1, 15, 0, Justify::left},
+     {380, 125, "G     - TURN GRID ON/OFF", 1, 15, 0, Justify::left},
+     {380, 145, "S     - TURN SOUND ON/OFF", 1, 15, 0, Justify::left},
+     {380, 165, "SPACE - PAUSE", 1, 15, 0, Justify::left},
+     {420, 410, "Built by team ", 1, 15, 0, Justify::left},
+     {540, 410, "Bricks", 1, 15, 0, Justify::left},
+     {475, 280, "Version 1.0", 1, 15, 0},
+     {475, 340, "   V E X E L   ", 1, 15, 0},
+     {150, 300, "CONTINUE", 2, 7, 1},
+     {150, 330, "NEW GAME", 2, 7, 1},
+     {150, 360, "OPTION", 2, 7, 1},
+     {150, 390, "LOAD GAME", 2, 7, 1},
+     {150, 420, "SAVE GAME", 2, 7, 1},
+     {150, 450, "EXIT GAME", 2, 7, 1}},
+};
+
 TEST_F(GameMenuTest, GoldenMenuPage) {
-    bool matched = false;
+    bool looked = false;
     machine.onWaitForKey([&] {
-        matched = matchesGolden("game_menu");
+        looked = true;
+        EXPECT_TRUE(matchesGolden("game_menu"));
+        EXPECT_TRUE(showsLayout(menuPageLayout));
         machine.onWaitForKey(nullptr);
     });
     choose(1);
     gameMenu();
-    EXPECT_TRUE(matched);
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

@@ -133,15 +133,27 @@ TEST_F(OptionsTest, GoldenOptionsPage) {
     pieceColor[pieceT] = 12;
     piecePattern[pieceT] = 7;
     press(down, 6);  // the T piece
-    bool matched = false;
+    Layout page{
+        {{{0, 0, 639, 479}, 15}, {{100, 20, 540, 460}, 15}, {{282, 175, 358, 229}, 15}},
+        {{{1, 1, 638, 19}, 2}, {{1, 461, 638, 478}, 2}, {{1, 20, 99, 460}, 2}, {{541, 20, 638, 460}, 2},
+         {{101, 21, 539, 29}, 0}, {{146, 100, 190, 144}, 3}, {{287, 100, 375, 122}, 4}, {{450, 100, 472, 144}, 1},
+         {{428, 122, 450, 166}, 1}, {{146, 180, 168, 224}, 2}, {{168, 202, 190, 246}, 2}, {{428, 180, 494, 202}, 5},
+         {{428, 202, 450, 224}, 5}, {{287, 260, 353, 282}, 14}, {{331, 282, 353, 304}, 14}, {{185, 380, 205, 400}, 3}},
+        {{200, 50, "SOUND OFF", 2, 15, 0}, {440, 50, "GRID OFF", 2, 15, 0}, {216, 435, "START LEVEL", 2, 15, 0},
+         {460, 435, "OK", 2, 15, 0}},
+    };
+    for (int c = 1; c <= 14; ++c) page.areas.push_back({{25 * c + 122, 350, 25 * c + 142, 370}, static_cast<std::uint8_t>(c)});
+    bool looked = false;
     machine.onWaitForKey([&] {
         if (machine.scriptedKeysLeft() != 0) return;
-        matched = matchesGolden("options_screen");
+        looked = true;
+        EXPECT_TRUE(matchesGolden("options_screen"));
+        EXPECT_TRUE(showsLayout(page));
         press(down, 4);  // on to OK
         enter();
     });
     optionsScreen();
-    EXPECT_TRUE(matched);
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

@@ -108,14 +108,22 @@ TEST_F(PauseTest, TheTwentyFirstCharacterIsDropped) {
 }
 
 TEST_F(PauseTest, GoldenPauseScreen) {
-    bool matched = false;
+    // Only the well changes: it holds the two texts and nothing else.
+    const Layout paused{
+        {{{0, 0, 639, 479}, 15}, {{56, 25, 318, 57}, 13}},
+        {{{324, 20, 544, 141}, 0}, {{324, 158, 544, 341}, 0}, {{324, 358, 544, 460}, 0}, {{545, 20, 589, 460}, 7}},
+        {{434, 150, "PAUSED", 2, 15, 0}, {434, 350, "PRESS SPACE", 2, 15, 0}, {187, 90, "Next", 2, 4, 7}},
+    };
+    bool looked = false;
     machine.onWaitForKey([&] {
-        matched = matchesGolden("pause_screen");
+        looked = true;
+        EXPECT_TRUE(matchesGolden("pause_screen"));
+        EXPECT_TRUE(showsLayout(paused));
         machine.onWaitForKey(nullptr);
     });
     machine.type(" ");
     pauseScreen();
-    EXPECT_TRUE(matched);
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

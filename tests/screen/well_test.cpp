@@ -133,6 +133,27 @@ TEST_F(WellTest, ThePreviewWaitsAsLongWithoutSound) {
     EXPECT_TRUE(machine.tones().empty());
 }
 
+// The play screen's regions, texts, counters and cells, from their coordinates.
+Layout playScreenLayout() {
+    auto cell = [](int column, int row) {
+        return Box{cellLeft(column), cellTop(row), cellLeft(column) + 22, cellTop(row) + 22};
+    };
+    auto inside = [](Box b) { return Box{b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1}; };
+    return {
+        {{{0, 0, 639, 479}, 15}, {{3, 3, 636, 476}, 15}, {{50, 15, 590, 465}, 15}, {{56, 25, 318, 57}, 13},
+         {cell(2, 18), 15}, {cell(5, 10), 15}},
+        {{{4, 4, 635, 14}, 9}, {{4, 466, 635, 475}, 9}, {{4, 16, 49, 464}, 9}, {{591, 16, 635, 464}, 9},
+         {{51, 16, 589, 19}, 7}, {{51, 461, 589, 464}, 7}, {{545, 20, 589, 460}, 7}, {{51, 58, 323, 81}, 7},
+         {{138, 104, 236, 104}, 15}, {{137, 104, 137, 203}, 15}, {{122, 249, 252, 249}, 15}, {{121, 249, 121, 300}, 15},
+         {{96, 349, 156, 349}, 15}, {{95, 349, 95, 385}, 15}, {{218, 349, 278, 349}, 15}, {{217, 349, 217, 385}, 15},
+         {{237, 104, 237, 203}, 7}, {inside(cell(2, 18)), 4}, {inside(cell(5, 10)), 6}, {inside(cell(1, 1)), 0},
+         {{177, 133, 197, 153}, 2}},
+        {{187, 42, "   V E X E L   ", 2, 14, 7}, {187, 90, "Next", 2, 4, 7}, {187, 235, "SCORE", 2, 5, 7},
+         {126, 340, "Level", 1, 1, 7}, {248, 340, "Lines", 1, 1, 7}, {187, 450, "< ESC > MENU", 1, 15, 7},
+         {187, 275, "1234", 2, 15, 0}, {248, 367, "7", 2, 15, 0}, {126, 367, "3", 2, 15, 0}},
+    };
+}
+
 TEST_F(WellTest, GoldenPlayScreens) {
     for (int column = 1; column <= 10; ++column) {
         board[column][20] = column == 4 ? 0 : static_cast<std::uint8_t>(1 + column % 7);
@@ -149,10 +170,14 @@ TEST_F(WellTest, GoldenPlayScreens) {
     blockY = {0, 10, 11, 11, 11};
     drawWell('n');
     EXPECT_TRUE(matchesGolden("play_screen"));
+    EXPECT_TRUE(showsLayout(playScreenLayout()));
     gridOn = true;
     drawWell('f');
     drawWell('n');
     EXPECT_TRUE(matchesGolden("play_screen_grid"));
+    Layout grid = playScreenLayout();
+    grid.outlines.push_back({{324, 20, 346, 42}, 15});  // an empty cell's grid outline
+    EXPECT_TRUE(showsLayout(grid));
 }
 
 }  // namespace
