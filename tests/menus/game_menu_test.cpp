@@ -177,5 +177,40 @@ TEST_F(GameMenuTest, GoldenMenuPage) {
     EXPECT_TRUE(looked);
 }
 
+// The item whose highlight rectangle (50, 255 + 30k)-(250, 285 + 30k) stands in light
+// red while the side edges of every other item's rectangle are the blue of the page; 0
+// when that is not so. Neighbouring rectangles share their top and bottom edges.
+int highlightedItem() {
+    int found = 0;
+    for (int k = 1; k <= 6; ++k) {
+        const int top = 255 + 30 * k, bottom = 285 + 30 * k;
+        const bool red = allPixels(50, top, 250, top, 12) && allPixels(50, bottom, 250, bottom, 12) &&
+                         allPixels(50, top, 50, bottom, 12) && allPixels(250, top, 250, bottom, 12);
+        const bool blue = allPixels(50, top + 1, 50, bottom - 1, 1) && allPixels(250, top + 1, 250, bottom - 1, 1);
+        if (red) found = found == 0 ? k : -1;
+        else if (!blue) return 0;
+    }
+    return found < 0 ? 0 : found;
+}
+
+TEST_F(GameMenuTest, TheHighlightWalksEveryItemWithArrowsAndLettersAndIgnoresEscape) {
+    // One key a second, so the menu waits before each and the screen can be read.
+    const std::uint8_t keys[] = {0, 'P', 0, 'P', 'P', 0x1B, 'P', 0, 'H', 'P', 'P', '\r'};
+    const bool extended[] = {true, false, true, false, false, false, false, true, false, false, false, false};
+    for (int i = 0; i < 12; ++i) {
+        if (extended[i])
+            machine.typeExtended(keys[i] == 0 && i == 7 ? up : down, 1000 * (i + 1));
+        else
+            machine.type(std::string(1, static_cast<char>(keys[i])), 1000 * (i + 1));
+    }
+    std::vector<int> seen;
+    machine.onWaitForKey([&] { seen.push_back(highlightedItem()); });
+    gameMenu();
+    // Down, P, down, P, P to EXIT GAME; Escape does nothing; P wraps to CONTINUE; up wraps
+    // back; H up; P, P wraps; Enter on CONTINUE.
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 6, 1, 6, 5, 6, 1}));
+    EXPECT_FALSE(quitRequested);
+}
+
 }  // namespace
 }  // namespace vexel::testing

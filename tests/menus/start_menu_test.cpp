@@ -110,5 +110,36 @@ TEST_F(StartMenuTest, StarsNeverFallNearTheBox) {
     EXPECT_LT(dark, 638 * 478 - 273 * 269 - 2000) << "thousands of stars in five thousand passes";
 }
 
+// The four labels, each in light red when selected and yellow otherwise, on the green box.
+::testing::AssertionResult labelsWithSelected(int selected) {
+    const char* labels[] = {"START NEW GAME", "LOAD GAME", "OPTION", "EXIT"};
+    for (int k = 1; k <= 4; ++k)
+        if (auto shown = showsText(320, 115 + 50 * k, labels[k - 1], 2, k == selected ? 12 : 14, 2); !shown)
+            return shown << " (item " << selected << " selected)";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(StartMenuTest, TheSelectedLabelIsLightRedAndALoadWithoutSavedGamesStartsOverOnItemOne) {
+    // The page takes about 1.3 s to draw (its zoom), the dialog about 1.8 s and its notice 2 s.
+    machine.typeExtended(down, 2000);
+    machine.type("\r", 3000);        // LOAD GAME: no saved game
+    machine.typeExtended(down, 10'000);
+    machine.typeExtended(up, 11'000);
+    machine.type("\r", 12'000);      // from item 1 again: START NEW GAME
+    machine.type("x", 13'000);       // READY ?
+    std::vector<std::pair<std::uint64_t, int>> looks = {
+        {1800, 1}, {2500, 2}, {9500, 1}, {10'500, 2}, {11'500, 1}};
+    machine.setTimeLimit(60'000);
+    machine.onSleep([&] {
+        if (looks.empty() || machine.millis() < looks.front().first) return;
+        EXPECT_TRUE(labelsWithSelected(looks.front().second)) << "at " << machine.millis() << " ms";
+        looks.erase(looks.begin());
+    });
+    startMenu();
+    EXPECT_TRUE(looks.empty());
+    EXPECT_FALSE(quitRequested);
+    EXPECT_EQ(level, 1) << "a new game";
+}
+
 }  // namespace
 }  // namespace vexel::testing
