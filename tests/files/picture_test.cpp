@@ -90,11 +90,11 @@ TEST_F(PictureTest, InfoTextsHaveTheirFixedLengths) {
     EXPECT_EQ(infoText[7], "seven      ");
 }
 
-TEST_F(PictureTest, AShortPictureFileGivesTextsOfZerosNotACrash) {
+TEST_F(PictureTest, AShortPictureFileGivesBlankTextsAndABlackSplashNotACrash) {
     writeFile("vexel.pic", "tiny");
     readInfoTexts();
     constexpr std::size_t lengths[8] = {0, 15, 11, 11, 14, 10, 14, 11};
-    for (int text = 1; text <= 7; ++text) EXPECT_EQ(infoText[text].size(), lengths[text]);
+    for (int text = 1; text <= 7; ++text) EXPECT_EQ(infoText[text], std::string(lengths[text], ' ')) << text;
     machine.type(" ");
     showSplash("vexel.pic");
     EXPECT_TRUE(allPixels(0, 0, 639, 479, 0));
@@ -113,6 +113,11 @@ TEST_F(PictureTest, TheExitBannerStandsInTenLinesWithItsColours) {
     writePictureFile();
     CloseGraph();
     machine.type("k");
+    machine.onWaitForKey([&] {
+        EXPECT_EQ(textRow(14), "Press any key to continue ...");
+        EXPECT_EQ(WhereX(), 31) << "the cursor after its trailing blank";
+        EXPECT_EQ(platform::textScreen.cell(1, 14).attribute, 0x0F) << "white on black";
+    });
     showExitBanner();
     EXPECT_EQ(textRow(1), std::string(65, '='));
     EXPECT_EQ(textRow(10), std::string(65, '='));

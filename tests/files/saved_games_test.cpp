@@ -247,5 +247,41 @@ TEST_F(SavedGamesTest, UsedSlotsShowInRed) {
     EXPECT_GT(countPixels(435, 142, 515, 158, 15), 0);
 }
 
+// The slot whose selection frame (390, 73 + 30n)-(560, 103 + 30n) is drawn while the side
+// edges of every other slot's frame are black; -1 when that is not so. Neighbouring
+// frames share their top and bottom edges.
+int framedSlot() {
+    int found = -1;
+    for (int n = 0; n <= 9; ++n) {
+        const int top = 73 + 30 * n, bottom = 103 + 30 * n;
+        const bool drawn = allPixels(390, top, 560, top, 15) && allPixels(390, bottom, 560, bottom, 15) &&
+                           allPixels(390, top, 390, bottom, 15) && allPixels(560, top, 560, bottom, 15);
+        const bool erased = allPixels(390, top + 1, 390, bottom - 1, 0) && allPixels(560, top + 1, 560, bottom - 1, 0);
+        if (drawn && found == -1) found = n;
+        else if (!erased) return -1;
+    }
+    return found;
+}
+
+TEST_F(SavedGamesTest, TheDialogsPanelHintAndSelectionFrame) {
+    // One key a second once the panel's zoom is over.
+    machine.typeExtended(0x50, 5000);
+    machine.typeExtended(0x50, 6000);
+    machine.typeExtended(0x48, 7000);
+    machine.type("\x1B", 8000);
+    std::vector<int> frames;
+    machine.onWaitForKey([&] {
+        frames.push_back(framedSlot());
+        if (frames.size() > 1) return;
+        EXPECT_TRUE(showsLayout({{{{350, 50, 600, 430}, 15}, {{352, 52, 598, 428}, 15}},
+                                 {{{351, 51, 599, 51}, 0}, {{353, 53, 597, 72}, 0}},
+                                 {{475, 400, "<ENTER> Accept  <ESC> Cancel", 1, 15, 0},
+                                  {475, 90, "[ Nil ]", 2, 15, 0}, {475, 360, "[ Nil ]", 2, 15, 0}}}));
+    });
+    savedGamesDialog('s');
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_EQ(framedSlot(), -1) << "Escape erases the frame";
+}
+
 }  // namespace
 }  // namespace vexel::testing

@@ -137,5 +137,34 @@ TEST_F(GameEndTest, TheWellFillTakesFortyPhasesAndAWinThreeChirps) {
     EXPECT_EQ(machine.tones().front().hertz, 3u * 150 + 24);
 }
 
+TEST_F(GameEndTest, TheNameEntryBoxAndTheNamesUnderline) {
+    score = 650;
+    typeLater("x");
+    machine.type("A", machine.millis() + 200'000);
+    machine.type("l", machine.millis() + 201'000);
+    machine.type("\r", machine.millis() + 202'000);
+    machine.type("\x1B", machine.millis() + 300'000);
+    int waits = 0;  // the message box, the empty name, "A", "Al", the table
+    machine.onWaitForKey([&] {
+        ++waits;
+        if (waits == 2) {
+            EXPECT_TRUE(showsLayout({{{{100, 185, 540, 315}, 15}, {{102, 187, 538, 313}, 15}},
+                                     {{{101, 186, 539, 186}, 0}, {{261, 215, 379, 215}, 15}, {{260, 215, 260, 215}, 0},
+                                      {{380, 215, 380, 215}, 0}, {{110, 266, 530, 286}, 0}},
+                                     {{320, 208, "NEW HIGH SCORE", 1, 15, 0}, {180, 240, "Enter your name :", 1, 15, 0}}}));
+        }
+        if (waits == 4) {
+            // "Al" is 32 pixels wide at size 2: underlined from 304 to 336.
+            const Box nameLine{110, 266, 530, 285};
+            EXPECT_TRUE(showsText(320, 276, "Al", 2, 15, 0, Justify::centre, &nameLine));
+            EXPECT_TRUE(allPixels(304, 286, 336, 286, 15));
+            EXPECT_EQ(pixelAt(303, 286), 0);
+            EXPECT_EQ(pixelAt(337, 286), 0);
+        }
+    });
+    gameEnd('o');
+    EXPECT_EQ(waits, 5);
+}
+
 }  // namespace
 }  // namespace vexel::testing

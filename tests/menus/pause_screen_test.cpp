@@ -6,6 +6,7 @@
 #include "platform/key_buffer.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
+#include "platform/font8x8.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -124,6 +125,60 @@ TEST_F(PauseTest, GoldenPauseScreen) {
     machine.type(" ");
     pauseScreen();
     EXPECT_TRUE(looked);
+}
+
+// The colour a text was drawn in: the first pixel of its box that is not black.
+std::uint8_t inkOf(int x, int y, int size, int characters) {
+    const int width = 8 * size * characters, height = 8 * size;
+    for (int py = y - height / 2; py < y + height / 2; ++py)
+        for (int px = x - width / 2; px < x + width / 2; ++px)
+            if (pixelAt(px, py) != 0) return pixelAt(px, py);
+    return 0;
+}
+
+// The letters at the first three-second wait of a round, the hearts at the second.
+TEST_F(PauseTest, TheAnimationsLettersAndHeartsStandInTheirPlaces) {
+    struct Letter {
+        int x, y;
+        char character;
+    };
+    std::vector<Letter> letters;
+    for (int j = 1; j <= 6; ++j) letters.push_back({25 * j + 348, 90, "THANKS_ALOT"[j - 1]});
+    for (int j = 7; j <= 10; ++j) letters.push_back({25 * (j - 6) + 372, 190, "THANKS_ALOT"[j]});
+    for (int j = 11; j <= 13; ++j) letters.push_back({25 * (j - 10) + 382, 290, "FORPLAYING"[j - 11]});
+    for (int j = 14; j <= 20; ++j) letters.push_back({25 * (j - 13) + 337, 390, "FORPLAYING"[j - 11]});
+    ASSERT_NE(platform::glyphOf(0x03)[3] & 0x10, 0) << "the heart's dot that gives a row's colour";
+    machine.type("THANKS_ALOT ");
+    machine.type("g", 5000);
+    int longWaits = 0;
+    std::uint64_t last = machine.millis();
+    machine.onSleep([&] {
+        const bool longWait = machine.millis() - last == 3000;
+        last = machine.millis();
+        if (!longWait || ++longWaits > 2) return;
+        if (longWaits == 1) {
+            for (const Letter& l : letters) {
+                const std::uint8_t ink = inkOf(l.x, l.y, 3, 1);
+                EXPECT_TRUE(ink >= 9 && ink <= 14) << l.character << ": " << int(ink);
+                EXPECT_TRUE(showsText(l.x, l.y, std::string(1, l.character), 3, ink, 0));
+            }
+            return;
+        }
+        // Each heart centred in its cell at size 3, the same colour along a row; its box
+        // overlaps the neighbours', so only the part no later cell touches is compared.
+        for (int r = 2; r <= 19; ++r) {
+            const std::uint8_t ink = pixelAt(cellLeft(2) + 10, cellTop(r) + 10);
+            EXPECT_TRUE(ink >= 9 && ink <= 14) << "row " << r << ": " << int(ink);
+            for (int c = 2; c <= 9; ++c) {
+                const Box own{cellLeft(c), cellTop(r), cellLeft(c) + 20, cellTop(r) + 20};
+                EXPECT_TRUE(showsText((c - 1) * 22 + 335, (r - 1) * 22 + 31, "\x03", 3, ink, 0, Justify::centre, &own))
+                    << c << "," << r;
+            }
+        }
+        EXPECT_TRUE(allPixels(cellLeft(1), cellTop(1), cellLeft(10) + 22, cellTop(1), 0)) << "row 1 stays free";
+    });
+    pauseScreen();
+    EXPECT_EQ(longWaits, 2);
 }
 
 }  // namespace
