@@ -9,7 +9,6 @@
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
-#include "engine/movement.h"
 #include "files/start_up.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_backend.h"
@@ -48,11 +47,8 @@ void PassesOfPlay(benchmark::State& state) {
     long allocatedInPasses = 0, passes = 0;
     for (auto _ : state) {
         currentType = pieceT;
-        spawnPiece();
-        landed = false;
-        rotation = 1;
-        tickCounter = 1;
         fallInterval = 40;
+        beginPiece();
         const long before = allocations;
         for (int pass = 0; pass < 200 && !landed; ++pass, ++passes) onePass();
         allocatedInPasses += allocations - before;

@@ -89,6 +89,12 @@ TEST_F(GraphicsTest, ExclusiveOrModeLeavesBarsAndTextAlone) {
     Bar(10, 10, 20, 20);
     Bar(10, 10, 20, 20);
     EXPECT_TRUE(allPixels(10, 10, 20, 20, 3));
+    SetColor(14);
+    SetTextJustify(centerText, centerText);
+    SetTextStyle(defaultFont, horizDir, 2);
+    OutTextXY(100, 100, "XOR");
+    OutTextXY(100, 100, "XOR");
+    EXPECT_TRUE(showsText(100, 100, "XOR", 2, 14, 0)) << "text drawn twice stays, in copy mode";
 }
 
 TEST_F(GraphicsTest, PatternsAreAnchoredToTheScreen) {
