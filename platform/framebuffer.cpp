@@ -19,11 +19,9 @@ void Framebuffer::setPaletteValue(int entry, std::uint8_t value) {
     touch();
 }
 
-Framebuffer::Rows Framebuffer::takeChangedRows() {
-    const Rows rows{dirtyTop_, dirtyBottom_};
-    dirtyTop_ = screenHeight;
-    dirtyBottom_ = -1;
-    return rows;
+void Framebuffer::takeChanges(Changes& rows) {
+    rows = changed_;
+    changed_.fill({});
 }
 
 }  // namespace vexel::platform

@@ -46,8 +46,9 @@ public:
     std::uint8_t pixel(int x, int y) const { return pixels_[index(x, y)]; }
     void setPixel(int x, int y, std::uint8_t colour) {
         pixels_[index(x, y)] = colour & 15;
-        if (y < dirtyTop_) dirtyTop_ = y;
-        if (y > dirtyBottom_) dirtyBottom_ = y;
+        RowSpan& span = changed_[y];
+        if (x < span.left) span.left = x;
+        if (x > span.right) span.right = x;
     }
     std::span<const std::uint8_t> pixels() const { return pixels_; }
     void fill(std::uint8_t colour);
@@ -60,13 +61,16 @@ public:
     std::uint64_t generation() const { return generation_; }
     void touch() { ++generation_; }
 
-    // The rows changed since the last call, so a backend converts only those; after a
-    // palette change every row counts as changed.
-    struct Rows {
-        int top, bottom;  // empty when top > bottom
+    // The columns changed in one row since the last call of takeChanges; empty when
+    // left > right. A backend converts and sends only these, so a frame costs what
+    // changed; after a palette change or a fill every pixel counts as changed.
+    struct RowSpan {
+        int left = screenWidth, right = -1;
+        constexpr bool empty() const { return left > right; }
     };
-    Rows takeChangedRows();
-    void markAllChanged() { dirtyTop_ = 0, dirtyBottom_ = screenHeight - 1; }
+    using Changes = std::array<RowSpan, screenHeight>;
+    void takeChanges(Changes& rows);
+    void markAllChanged() { changed_.fill({0, screenWidth - 1}); }
 
 private:
     static constexpr int index(int x, int y) { return y * screenWidth + x; }
@@ -74,7 +78,12 @@ private:
     std::array<std::uint8_t, screenWidth * screenHeight> pixels_{};
     std::array<std::uint8_t, paletteSize> palette_ = standardPalette;
     std::uint64_t generation_ = 0;
-    int dirtyTop_ = 0, dirtyBottom_ = screenHeight - 1;
+    Changes changed_ = allChanged();
+    static constexpr Changes allChanged() {
+        Changes all{};
+        all.fill({0, screenWidth - 1});
+        return all;
+    }
 };
 
 // The one screen of the program.

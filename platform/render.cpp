@@ -35,17 +35,22 @@ void renderCell(std::span<std::uint32_t> out, int column, int row, bool cursor) 
 
 }  // namespace
 
-void renderGraphicsRows(std::span<std::uint32_t> out, int top, int bottom) {
-    if (top > bottom || out.size() < static_cast<std::size_t>(pictureWidth * pictureHeight)) return;
+void renderGraphicsSpan(std::span<std::uint32_t> out, int row, int left, int right) {
+    if (row < 0 || row >= pictureHeight || out.size() < static_cast<std::size_t>(pictureWidth * pictureHeight)) return;
+    left = left < 0 ? 0 : left;
+    right = right >= pictureWidth ? pictureWidth - 1 : right;
     std::array<std::uint32_t, paletteSize> colours{};
     for (int i = 0; i < paletteSize; ++i) colours[i] = argb(framebuffer.colourOf(static_cast<std::uint8_t>(i)));
     const auto pixels = framebuffer.pixels();
-    const std::size_t first = static_cast<std::size_t>(top < 0 ? 0 : top) * pictureWidth;
-    const std::size_t last = static_cast<std::size_t>(bottom >= pictureHeight ? pictureHeight - 1 : bottom) * pictureWidth;
-    for (std::size_t i = first; i < last + pictureWidth; ++i) out[i] = colours[pixels[i]];
+    for (int x = left; x <= right; ++x) {
+        const std::size_t i = static_cast<std::size_t>(row) * pictureWidth + x;
+        out[i] = colours[pixels[i]];
+    }
 }
 
-void renderGraphics(std::span<std::uint32_t> out) { renderGraphicsRows(out, 0, pictureHeight - 1); }
+void renderGraphics(std::span<std::uint32_t> out) {
+    for (int y = 0; y < pictureHeight; ++y) renderGraphicsSpan(out, y, 0, pictureWidth - 1);
+}
 
 void renderText(std::span<std::uint32_t> out, bool showCursor) {
     if (out.size() < static_cast<std::size_t>(pictureWidth * pictureHeight)) return;

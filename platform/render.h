@@ -13,8 +13,8 @@ inline constexpr int pictureHeight = 480;
 
 // 0xAARRGGBB per pixel, rows from the top.
 void renderGraphics(std::span<std::uint32_t> out);
-// Only rows top to bottom of the graphics page, into the same places of `out`.
-void renderGraphicsRows(std::span<std::uint32_t> out, int top, int bottom);
+// Only columns left to right of one row of the graphics page, into the same places of `out`.
+void renderGraphicsSpan(std::span<std::uint32_t> out, int row, int left, int right);
 void renderText(std::span<std::uint32_t> out, bool showCursor);
 // Whichever of the two is on the screen now.
 void renderScreen(std::span<std::uint32_t> out);

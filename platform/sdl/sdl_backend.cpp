@@ -1,9 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -12,9 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/desktop.h"
-#include "platform/framebuffer.h"
 #include "platform/graph.h"
-#include "platform/key_buffer.h"
 #include "platform/render.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/text_screen.h"
@@ -25,75 +21,54 @@ namespace {
 
 std::runtime_error sdlError(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
 
+bool setInEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Room left for the window's frame and the desktop's panels beside the picture.
+constexpr int desktopMargin = 40;
+
 // The largest whole multiple of the picture that fits the desktop's usable area.
 int startingScale() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    const int scale = std::min(usable.w / pictureWidth, (usable.h - 40) / pictureHeight);
+    const int scale = std::min(usable.w / pictureWidth, (usable.h - desktopMargin) / pictureHeight);
     return std::max(scale, 1);
 }
 
-// The sound library beneath SDL writes its own complaints to standard error when there is
-// no sound card; the game says it once, in its own words, instead.
-void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-void silenceAlsaMessages() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (alsa == nullptr) return;
-    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
-        setHandler(&ignoreAlsaMessage);
-}
-
-void sayNoSound() { std::fprintf(stderr, "vexel: no sound device (%s): playing without sound\n", SDL_GetError()); }
-
 }  // namespace
 
-// SDL's software renderer: the picture is small, is converted on the processor anyway,
-// and changes only now and then, while an OpenGL context (often a software one) costs
-// tens of megabytes and more processor time than it saves. SDL_RENDER_DRIVER in the
-// environment still chooses another.
+// The window's own surface is filled by the processor: the picture is small and changes
+// only in places, while a renderer (often OpenGL in software) costs tens of megabytes
+// and redraws the whole window for every frame.
+//
+// Only a real display will do: when the display cannot be reached, SDL would otherwise
+// go on to its drivers that show nothing, and the game would run unseen. A driver named
+// in SDL_VIDEODRIVER is the user's own choice and is taken as it is.
 SdlLibrary::SdlLibrary() {
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdlError("cannot open a window (no video device)");
-}
-
-AudioOutput::AudioOutput(ToneGenerator& tone) : tone_(tone) {
-    silenceAlsaMessages();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sayNoSound();
-        return;
+    if (!setInEnvironment("SDL_VIDEODRIVER")) {
+        const bool x11 = setInEnvironment("DISPLAY"), wayland = setInEnvironment("WAYLAND_DISPLAY");
+        if (!x11 && !wayland)
+            throw std::runtime_error("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
-    SDL_AudioSpec wanted{}, obtained{};
-    wanted.freq = sampleRate_;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
-    wanted.samples = 512;
-    wanted.callback = &AudioOutput::fill;
-    wanted.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ == 0) {
-        sayNoSound();
-        return;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdlError("no display to open a window on");
+}
+
+void ArrivedKeys::push(const KeyStroke& key) {
+    if (count_ == capacity) return;
+    keys_[(head_ + count_) % capacity] = key;
+    ++count_;
+}
+
+void ArrivedKeys::release(std::uint64_t upTo) {
+    while (count_ > 0 && keys_[head_].arrivalMicros <= upTo) {
+        keyBuffer.push(keys_[head_]);
+        head_ = (head_ + 1) % capacity;
+        --count_;
     }
-    sampleRate_ = obtained.freq;
-}
-
-void AudioOutput::play(bool on) {
-    if (device_ == 0 || on == playing_) return;
-    playing_ = on;
-    SDL_PauseAudioDevice(device_, on ? 0 : 1);
-}
-
-AudioOutput::~AudioOutput() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-}
-
-void AudioOutput::fill(void* user, Uint8* stream, int length) {
-    auto* self = static_cast<AudioOutput*>(user);
-    self->tone_.render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float),
-                       self->sampleRate_);
 }
 
 SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
@@ -102,39 +77,12 @@ SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
                                    pictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw sdlError("cannot open a window");
     SDL_SetWindowMinimumSize(window_.get(), pictureWidth / 2, pictureHeight / 2);
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) throw sdlError("cannot draw into the window");
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     pictureWidth, pictureHeight));
-    if (!texture_) throw sdlError("cannot create the screen texture");
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) throw sdlError("cannot draw into the window");
+    shown_.emplace(window_.get());
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshMicros_ = 1'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
     if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
-}
-
-void SdlBackend::startTone(unsigned hertz) {
-    tone_.start(hertz);
-    audio_.play(true);
-    silentSince_ = 0;
-}
-
-// The device keeps running a little after the tone stops, for the fade-out.
-void SdlBackend::stopTone() {
-    tone_.stop();
-    if (silentSince_ == 0) silentSince_ = nowMicros() + 1;
-}
-
-void SdlBackend::notePass(std::uint64_t deadline) {
-    const std::uint64_t now = nowMicros();
-    if (stats_ && deadline == lastDeadline_ + 1000 && lastPassEnd_ != 0) stats_->pass(now - lastPassEnd_);
-    lastDeadline_ = deadline;
-    lastPassEnd_ = now;
-}
-
-void SdlBackend::printStats(const std::string& gameFigures) {
-    if (stats_) stats_->print(stderr, nowMicros(), gameFigures);
 }
 
 std::uint64_t SdlBackend::nowMicros() {
@@ -142,46 +90,85 @@ std::uint64_t SdlBackend::nowMicros() {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
-void SdlBackend::sleepUntil(std::uint64_t deadlineMicros) {
-    for (;;) {
-        pollEvents();
-        const std::uint64_t now = nowMicros();
-        if (now >= deadlineMicros) {
-            notePass(deadlineMicros);
-            return;
+// A pass that must wait shows what changed and sleeps on the display connection. While no
+// tone sounds, the sleep runs on to the next frame, and the passes in between follow in a
+// burst when it ends: nobody can see or hear them, every key still enters the key buffer
+// at the pass of its arrival, and a key wakes the program at once.
+void SdlBackend::sleepUntil(std::uint64_t deadline) {
+    std::uint64_t now = nowMicros();
+    if (now < deadline) {
+        const std::uint64_t wake = toneSounding_ ? deadline : std::max(deadline, lastWake_ + refreshMicros_);
+        for (;;) {
+            const bool keyArrived = takeEvents();
+            tendWindow(now);
+            now = nowMicros();
+            if (now >= wake || (keyArrived && now >= deadline)) break;
+            std::uint64_t until = wake;
+            if (screenChanged()) until = std::min(until, std::max(deadline, lastPresent_ + refreshMicros_));
+            waitForEvents(until, until <= deadline);
+            now = nowMicros();
         }
-        // Long waits wake now and then, so the window keeps answering.
-        const std::uint64_t wake = std::min(deadlineMicros, now + 5'000);
-        std::this_thread::sleep_until(start_ + std::chrono::microseconds(wake));
+        lastWake_ = now;
     }
+    currentDeadline_ = deadline;
+    arrived_.release(deadline);
+    notePass(deadline);
 }
 
-// The game polls the keyboard in every pass and waits in every pass: the window's events
-// are taken in at most once a millisecond, which is as often as a pass can use them.
-void SdlBackend::pollEvents() {
-    const std::uint64_t now = nowMicros();
-    if (now - lastPump_ < pumpIntervalMicros) return;
-    lastPump_ = now;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
-    presentIfDue();
-    pauseSilentAudio();
-}
+void SdlBackend::pollEvents() { arrived_.release(currentDeadline_); }
 
-void SdlBackend::pauseSilentAudio() {
-    if (silentSince_ == 0 || nowMicros() - silentSince_ <= 50'000) return;
-    audio_.play(false);
-    silentSince_ = 0;
-}
-
+// Nothing wakes the program while it waits for a key but the key, the window, a frame
+// that is due, or the end of a sound.
 void SdlBackend::waitForKey() {
-    while (!keyBuffer.waiting()) {
-        presentIfDue();
-        pauseSilentAudio();
-        const int timeout = screenChanged() ? 1 + static_cast<int>(refreshMicros_ / 1000) : 250;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout)) handle(event);
+    for (;;) {
+        takeEvents();
+        const std::uint64_t now = nowMicros();
+        arrived_.release(now);
+        if (keyBuffer.waiting()) return;
+        tendWindow(now);
+        std::uint64_t until = audio_.closeIfSilent(now);
+        if (screenChanged()) {
+            const std::uint64_t due = lastPresent_ + refreshMicros_;
+            until = until == 0 ? due : std::min(until, due);
+        }
+        waitForEvents(until, false);
     }
+}
+
+bool SdlBackend::takeEvents() {
+    bool keyArrived = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        keyArrived = keyArrived || event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT;
+        handle(event);
+    }
+    applyFullScreenWish();
+    return keyArrived;
+}
+
+// Blocks on the display connection until an event comes or the time is reached (0: no
+// time). A precise wait sleeps the last part of a millisecond exactly; any other may end
+// up to a millisecond late, which saves a wake-up.
+void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
+    SDL_Event event;
+    if (until == 0) {
+        if (SDL_WaitEvent(&event)) handle(event);
+        return;
+    }
+    const std::uint64_t now = nowMicros();
+    if (until <= now) return;
+    const std::uint64_t left = until - now;
+    if (precise && left < 1000) {
+        std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));
+        return;
+    }
+    const auto millis = static_cast<int>(precise ? left / 1000 : (left + 999) / 1000);
+    if (SDL_WaitEventTimeout(&event, millis)) handle(event);
+}
+
+void SdlBackend::tendWindow(std::uint64_t now) {
+    if (screenChanged() && now >= lastPresent_ + refreshMicros_) present(now);
+    audio_.closeIfSilent(now);
 }
 
 void SdlBackend::handle(const SDL_Event& event) {
@@ -191,6 +178,7 @@ void SdlBackend::handle(const SDL_Event& event) {
     case SDL_TEXTINPUT: handleText(event.text.text); break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) droppingRepeats_ = true;
+        shown_->invalidate();
         windowDirty_ = true;
         break;
     default: break;
@@ -205,12 +193,12 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) droppingRepeats_ = false;
     dropNextText_ = false;
     if (isFullScreenToggle(key.keysym)) {
-        if (!key.repeat) toggleFullScreen();
+        if (!key.repeat) fullScreenWish_ = !fullScreenWish_;
         return;
     }
     if (auto stroke = classicKey(key.keysym)) {
         stroke->arrivalMicros = nowMicros();
-        keyBuffer.push(*stroke);
+        arrived_.push(*stroke);
     }
 }
 
@@ -219,12 +207,16 @@ void SdlBackend::handleText(const char* utf8) {
         dropNextText_ = false;
         return;
     }
-    for (char character : cp437FromUtf8(utf8)) keyBuffer.push({static_cast<std::uint8_t>(character), 0, nowMicros()});
+    for (char character : cp437FromUtf8(utf8)) arrived_.push({static_cast<std::uint8_t>(character), 0, nowMicros()});
 }
 
-void SdlBackend::toggleFullScreen() {
-    const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+// Toggles are gathered while the events are taken and the last wish is carried out once,
+// against the window's real state, so a storm of them costs one switch at most.
+void SdlBackend::applyFullScreenWish() {
+    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full == fullScreenWish_) return;
+    SDL_SetWindowFullscreen(window_.get(), fullScreenWish_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    shown_->invalidate();
     windowDirty_ = true;
 }
 
@@ -234,53 +226,26 @@ bool SdlBackend::screenChanged() const {
     return windowDirty_ || graphics != shownGraphics_ || generation != shownGeneration_;
 }
 
-// Whole multiples of the picture with black bars around; a window smaller than the
-// picture shows it shrunk to fit, smoothed.
-SDL_Rect SdlBackend::pictureArea() {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-    const int scale = std::min(width / pictureWidth, height / pictureHeight);
-    if (scale >= 1) {
-        SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-        return {(width - pictureWidth * scale) / 2, (height - pictureHeight * scale) / 2, pictureWidth * scale,
-                pictureHeight * scale};
-    }
-    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
-    const int fitWidth = std::min(width, height * pictureWidth / pictureHeight);
-    const int fitHeight = fitWidth * pictureHeight / pictureWidth;
-    return {(width - fitWidth) / 2, (height - fitHeight) / 2, fitWidth, fitHeight};
-}
-
-// Only the rows of the graphics page that changed are converted and uploaded; the text
-// screen, and the page after a switch between the two, go whole.
-void SdlBackend::uploadPicture() {
+// Only what changed since the last frame is converted and sent; the text screen, and the
+// page after a switch between the two, go whole.
+void SdlBackend::present(std::uint64_t now) {
     const bool graphics = graphicsOpen();
-    const bool whole = graphics != shownGraphics_ || !graphics;
-    Framebuffer::Rows rows = framebuffer.takeChangedRows();
-    if (whole) rows = {0, pictureHeight - 1};
-    if (graphics)
-        renderGraphicsRows(picture_, rows.top, rows.bottom);
-    else
+    framebuffer.takeChanges(changes_);
+    if (graphics != shownGraphics_ || !graphics) {
+        changes_.fill({0, pictureWidth - 1});
+        shown_->invalidate();
+    }
+    if (graphics) {
+        for (int y = 0; y < pictureHeight; ++y)
+            if (!changes_[y].empty()) renderGraphicsSpan(picture_, y, changes_[y].left, changes_[y].right);
+    } else {
         renderText(picture_, true);
-    if (rows.top > rows.bottom) return;
-    const SDL_Rect changed{0, rows.top, pictureWidth, rows.bottom - rows.top + 1};
-    SDL_UpdateTexture(texture_.get(), &changed, picture_.data() + static_cast<std::size_t>(rows.top) * pictureWidth,
-                      pictureWidth * sizeof(std::uint32_t));
-}
-
-void SdlBackend::presentIfDue() {
-    const std::uint64_t now = nowMicros();
-    if (!screenChanged() || now - lastPresent_ < refreshMicros_) return;
-    uploadPicture();
-    shownGraphics_ = graphicsOpen();
-    shownGeneration_ = shownGraphics_ ? framebuffer.generation() : textScreen.generation();
+    }
+    shown_->show(picture_, changes_);
+    shownGraphics_ = graphics;
+    shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
     windowDirty_ = false;
     lastPresent_ = now;
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    const SDL_Rect area = pictureArea();
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &area);
-    SDL_RenderPresent(renderer_.get());
     if (!stats_) return;
     stats_->frame(now);
     stats_->firstFrame(nowMicros());
@@ -288,12 +253,41 @@ void SdlBackend::presentIfDue() {
         stats_->keyShown(nowMicros() - key.read, nowMicros() - key.arrival);
 }
 
+void SdlBackend::startTone(unsigned hertz) {
+    tone_.start(hertz);
+    toneSounding_ = true;
+    audio_.toneStarted();
+}
+
+// The device keeps running a little after the tone stops, for the fade-out.
+void SdlBackend::stopTone() {
+    tone_.stop();
+    toneSounding_ = false;
+    audio_.toneStopped(nowMicros());
+}
+
+void SdlBackend::notePass(std::uint64_t deadline) {
+    if (!stats_) return;
+    const std::uint64_t now = nowMicros();
+    if (deadline == lastDeadline_ + 1000 && lastPassEnd_ != 0) stats_->pass(now - lastPassEnd_);
+    lastDeadline_ = deadline;
+    lastPassEnd_ = now;
+}
+
+void SdlBackend::printStats(const std::string& gameFigures) {
+    if (stats_) stats_->print(stderr, nowMicros(), gameFigures);
+}
+
+// The time of day of the pass being run: a pass that runs late, in a burst, reads the
+// time at which it was due, so the passes counted in a second of the clock stay exact.
 TimeOfDay SdlBackend::timeOfDay() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const std::uint64_t now = nowMicros();
+    const auto lag = std::chrono::microseconds(now > currentDeadline_ && currentDeadline_ != 0 ? now - currentDeadline_ : 0);
+    const auto time = std::chrono::system_clock::now() - lag;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
     return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
             static_cast<std::uint16_t>(local.tm_sec), static_cast<std::uint16_t>(millis / 10)};
 }

@@ -4,21 +4,25 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/framebuffer.h"
+#include "platform/key_buffer.h"
+#include "platform/sdl/audio_output.h"
 #include "platform/sdl/run_stats.h"
+#include "platform/sdl/window_picture.h"
 #include "platform/tone_generator.h"
 
 namespace vexel::platform {
 
 struct SdlDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
 template <typename T>
@@ -33,22 +37,18 @@ public:
     SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
-// The sound card, if there is one; without one the game is silent and nothing else.
-// While the speaker is silent the device is paused, so no thread streams silence.
-class AudioOutput {
+// Keys taken from the window, waiting for the pass at which they arrived.
+class ArrivedKeys {
 public:
-    explicit AudioOutput(ToneGenerator& tone);
-    ~AudioOutput();
-    AudioOutput(const AudioOutput&) = delete;
-    AudioOutput& operator=(const AudioOutput&) = delete;
-    void play(bool on);
+    void push(const KeyStroke& key);  // a key that does not fit is dropped, as a PC would
+    // Moves the keys that arrived by `upTo` into the key buffer, in order.
+    void release(std::uint64_t upTo);
+    void clear() { count_ = 0; }
 
 private:
-    static void fill(void* user, Uint8* stream, int length);
-    SDL_AudioDeviceID device_ = 0;
-    bool playing_ = false;
-    int sampleRate_ = 48000;
-    ToneGenerator& tone_;
+    static constexpr int capacity = 64;
+    std::array<KeyStroke, capacity> keys_{};
+    int head_ = 0, count_ = 0;
 };
 
 class SdlBackend final : public Backend {
@@ -67,37 +67,37 @@ public:
     void printStats(const std::string& gameFigures);
 
 private:
+    bool takeEvents();  // true when a key arrived
+    void waitForEvents(std::uint64_t untilMicros, bool precise);
+    void tendWindow(std::uint64_t now);              // the frame and the sound device, when due
     void handle(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* utf8);
+    void applyFullScreenWish();
     bool screenChanged() const;
-    void presentIfDue();
-    void uploadPicture();
+    void present(std::uint64_t now);
     void notePass(std::uint64_t deadline);
-    void pauseSilentAudio();
-    SDL_Rect pictureArea();
-    void toggleFullScreen();
 
     SdlLibrary library_;
     SdlPtr<SDL_Window> window_;
-    SdlPtr<SDL_Renderer> renderer_;
-    SdlPtr<SDL_Texture> texture_;
+    std::optional<WindowPicture> shown_;
     ToneGenerator tone_;
     AudioOutput audio_{tone_};
+    bool toneSounding_ = false;
+    ArrivedKeys arrived_;
     std::vector<std::uint32_t> picture_;
+    Framebuffer::Changes changes_{};
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::uint64_t refreshMicros_ = 16'667;
-    std::uint64_t lastPresent_ = 0;
+    std::uint64_t lastPresent_ = 0, lastWake_ = 0, currentDeadline_ = 0;
     std::uint64_t shownGeneration_ = ~0ULL;
     bool shownGraphics_ = false;
     bool windowDirty_ = true;
+    bool fullScreenWish_ = false;
     bool droppingRepeats_ = false;  // after focus loss, until a key is pressed anew
     bool dropNextText_ = false;
-    std::uint64_t silentSince_ = 0;  // when the tone stopped; 0 while it sounds
     std::unique_ptr<RunStats> stats_;
     std::uint64_t lastDeadline_ = 0, lastPassEnd_ = 0;
-    static constexpr std::uint64_t pumpIntervalMicros = 900;
-    std::uint64_t lastPump_ = 0;
 };
 
 }  // namespace vexel::platform

@@ -45,8 +45,11 @@ fail() {
 }
 
 # Xvfb picks a free display number itself and tells it, so runs side by side never meet.
+# An X server resets itself whenever its last client leaves, and refuses connections
+# while it does: a game started just after the previous one (or a screenshot tool) had
+# ended would sometimes find no display and never show a window. -noreset keeps it up.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start"

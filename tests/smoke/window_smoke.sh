@@ -9,12 +9,18 @@ binary=$1 staged=$2
 for tool in Xvfb xdotool import convert xdpyinfo; do command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }; done
 . "$(dirname "$0")/../reliability/window_common.sh"
 
-# Without any display: one line on standard error, exit code 1.
-(cd "$work" && DISPLAY= SDL_VIDEODRIVER=x11 "$binary" > out.txt 2> err.txt)
-code=$?
-[ "$code" -eq 1 ] || fail "without a display the exit code was $code"
-[ "$(wc -l < "$work/err.txt")" -eq 1 ] || fail "without a display it said: $(cat "$work/err.txt")"
-grep -q "vexel: cannot open a window" "$work/err.txt" || fail "unexpected message: $(cat "$work/err.txt")"
+# Without any display, and with a display that cannot be reached: one line on standard
+# error and exit code 1 within a second, never a game running unseen.
+for case in "no display:" "unreachable display::4242"; do
+  what=${case%%:*} display=${case#*:}
+  start=$(date +%s%N)
+  (cd "$work" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" timeout 10 "$binary" > out.txt 2> err.txt)
+  code=$? took=$((($(date +%s%N) - start) / 1000000))
+  [ "$code" -eq 1 ] || fail "$what: the exit code was $code"
+  [ "$took" -le 1000 ] || fail "$what: it took $took ms to end"
+  [ "$(grep -c . "$work/err.txt")" -eq 1 ] && grep -q "^vexel: no display to open a window on: " "$work/err.txt" ||
+    fail "$what: it said: $(cat "$work/err.txt")"
+done
 
 start_display
 start_game

@@ -1,0 +1,85 @@
+#include "platform/sdl/audio_output.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace vexel::platform {
+
+namespace {
+
+// The sound library beneath SDL writes its own complaints to standard error when there is
+// no sound card; the game says it once, in its own words, instead.
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaMessages() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(&ignoreAlsaMessage);
+}
+
+}  // namespace
+
+AudioOutput::AudioOutput(ToneGenerator& tone) : tone_(tone) {
+    toneStarted();
+    close();
+}
+
+void AudioOutput::toneStarted() {
+    silentSince_ = 0;
+    if (device_ == 0 && !unavailable_ && !openDevice()) {
+        unavailable_ = true;
+        std::fprintf(stderr, "vexel: no sound device (%s): playing without sound\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void AudioOutput::toneStopped(std::uint64_t now) {
+    if (device_ != 0 && silentSince_ == 0) silentSince_ = now;
+}
+
+std::uint64_t AudioOutput::closeIfSilent(std::uint64_t now) {
+    if (device_ == 0 || silentSince_ == 0) return 0;
+    if (now - silentSince_ < silenceGapMicros) return silentSince_ + silenceGapMicros;
+    close();
+    return 0;
+}
+
+bool AudioOutput::openDevice() {
+    silenceAlsaMessages();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec wanted{}, obtained{};
+    wanted.freq = sampleRate_;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    wanted.callback = &AudioOutput::fill;
+    wanted.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) return false;
+    sampleRate_ = obtained.freq;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+// The tone generator has faded out by the end of the silence gap, so closing is silent.
+void AudioOutput::close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
+    silentSince_ = 0;
+}
+
+void AudioOutput::fill(void* user, Uint8* stream, int length) {
+    auto* self = static_cast<AudioOutput*>(user);
+    self->tone_.render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float),
+                       self->sampleRate_);
+}
+
+}  // namespace vexel::platform
