@@ -33,12 +33,12 @@ SOAK_PIECES ?= 10000
 soak: build
 	$(BUILD)/tests/vexel_soak $(SOAK_PIECES) 1
 
-# The drawing benchmarks, then 30 seconds of the real program in a virtual display.
+# The drawing benchmarks, then the real program measured from outside in a virtual display.
 bench: deps-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXEL_BENCHMARKS=ON
 	cmake --build build-bench -j $(JOBS) --target vexel_bench vexel stage-run x11_helper
 	build-bench/bench/vexel_bench
-	VEXEL_STATS=1 bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run $(CURDIR)/build-bench/tests/x11_helper 30
+	bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run $(CURDIR)/build-bench/tests/x11_helper
 
 # A .deb of the game: build/vexel_VERSION_ARCH.deb.
 package: deps-package

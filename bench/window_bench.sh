@@ -1,42 +1,113 @@
 #!/usr/bin/env bash
-# Runs the real program in a virtual display with VEXEL_STATS=1: through the splash and
-# the start menu into play, 30 seconds of a scripted player moving the falling pieces,
-# then 5 seconds in the in-game menu, and prints the figures with their goals.
+# Measures the real program from outside, in a virtual display, and prints each figure
+# beside its goal:
+# - processor time of the program and of the X server on the start menu, in play, paused
+#   and in the in-game menu, at window scales 1, 2 and 4 (/proc/PID/stat);
+# - wake-ups a second of each of the program's threads while nothing moves
+#   (voluntary context switches, /proc/PID/task/*/status);
+# - key to visible change: a key pressed through XTEST, the window polled with XGetImage;
+# - the fall of a piece at level 1, seen from outside; the pace of the passes and the
+#   count-down's ticksPerSecond as the program reports them (VEXEL_STATS=1);
+# - peak resident size at scale 2;
+# all of it again with `nproc` busy processes beside the program where the goals ask.
+# LTris, when installed, is measured beside on its own menu and play, the same way.
 #   window_bench.sh VEXEL_BINARY RUN_DIR X11_HELPER [SECONDS]
 set -u
-binary=$1 staged=$2 helper=$3 seconds=${4:-30}
+binary=$1 staged=$2 helper=$3 seconds=${4:-5}
+for tool in Xvfb xdotool xdpyinfo xwininfo; do command -v "$tool" >/dev/null || { echo "window_bench needs $tool"; exit 1; }; done
 . "$(dirname "$0")/../tests/reliability/window_common.sh"
-start_display
 clock_ticks=$(getconf CLK_TCK)
-cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }  # user + system, in clock ticks
+busy_pids=()
 
-# The time from the start of the program to its first frame is in its own figures.
-# Screenshots would stop the display while they are taken, so the way into play is timed
-# instead: the count-down, the splash, the start menu's zoom, READY and GO.
-start_game
-sleep 7; key space
-sleep 2.5; key Return
-sleep 1; key space; sleep 2
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+# Percent of one core for the program and the X server over the given seconds.
+measure() {  # name seconds
+  local g x w start wall
+  g=$(cpu_ticks "$game_pid") x=$(cpu_ticks "$xvfb_pid") w=$(switches "$game_pid") start=$(date +%s%N)
+  sleep "$2"
+  wall=$((($(date +%s%N) - start) / 1000000))
+  awk -v name="$1" -v g="$(( $(cpu_ticks "$game_pid") - g ))" -v x="$(( $(cpu_ticks "$xvfb_pid") - x ))" \
+      -v w="$(( $(switches "$game_pid") - w ))" -v wall="$wall" -v hz="$clock_ticks" \
+      'BEGIN { printf "%-14s program %5.2f %%   X server %5.2f %%   wake-ups %4d /s\n", name, g * 100000 / hz / wall, x * 100000 / hz / wall, w * 1000 / wall }'
+}
+per_thread() {  # wake-ups a second of each thread over the given seconds
+  local task before=()
+  for task in /proc/"$game_pid"/task/*; do before+=("$task:$(awk '/^voluntary/ {print $2}' "$task/status")"); done
+  sleep "$1"
+  for entry in "${before[@]}"; do
+    task=${entry%:*}
+    [ -e "$task/status" ] || continue
+    printf '    thread %-16s %4d wake-ups /s\n' "$(cat "$task/comm")" \
+      $(( ($(awk '/^voluntary/ {print $2}' "$task/status") - ${entry##*:}) / $1 ))
+  done
+}
+busy() { for _ in $(seq "$(nproc)"); do yes > /dev/null & busy_pids+=($!); done; }
+calm() { [ ${#busy_pids[@]} -gt 0 ] && kill "${busy_pids[@]}" 2>/dev/null; busy_pids=(); }
+trap 'calm; cleanup' EXIT
 
-game_before=$(cpu_of "$game_pid"); x_before=$(cpu_of "$xvfb_pid"); start=$(date +%s%N)
-end=$((SECONDS + seconds))
-while [ "$SECONDS" -lt "$end" ]; do
-  xdotool key --window "$window" Left; sleep 0.4
-  xdotool key --window "$window" Right; sleep 0.4
-done
-wall=$((($(date +%s%N) - start) / 1000000))
-play_cpu=$(( ($(cpu_of "$game_pid") - game_before) * 1000 * 100 / clock_ticks / wall ))
-play_x=$(( ($(cpu_of "$xvfb_pid") - x_before) * 1000 * 100 / clock_ticks / wall ))
+# The way into play, timed rather than watched, so no screenshot disturbs the figures:
+# the four-second count-down, the splash, the start menu's zoom, READY and GO.
+into_menu() { sleep 6.5; key space; sleep 2; }
+into_play() { key Return; sleep 0.6; key space; sleep 1.5; }
+scale_of() { xwininfo -id "$window" | awk '/Width:/ {print int($2 / 640)}'; }
+well() { local s; s=$(scale_of); echo "$((324 * s)) $((20 * s)) $((221 * s)) $((441 * s))"; }
 
-key Escape; sleep 1
-game_before=$(cpu_of "$game_pid"); start=$(date +%s%N)
-sleep 5
-wall=$((($(date +%s%N) - start) / 1000000))
-menu_cpu=$(( ($(cpu_of "$game_pid") - game_before) * 1000 * 100 / clock_ticks / wall ))
+run_at_scale() {  # screen size
+  screen_size=$1 start_display
+  VEXEL_STATS=1 start_game
+  echo "--- window $(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w " x " $2}') (scale $(scale_of)), screen $1"
+  into_menu; measure "start menu" "$seconds"
+  into_play
+  # A piece falling, a key now and then.
+  (for _ in $(seq $((seconds * 2))); do sleep 0.5; xdotool key --window "$window" Left 2>/dev/null; done) &
+  local keys=$!
+  measure "play" "$seconds"; wait "$keys"
+  key space; sleep 0.5; measure "paused" "$seconds"
+  [ "$(scale_of)" = 2 ] && per_thread "$seconds"
+  key space; sleep 0.3; key Escape; sleep 1.5; measure "in-game menu" "$seconds"
+  [ "$(scale_of)" = 2 ] && echo "    peak resident $(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$game_pid/status") (goal below 21 MB)"
+  "$helper" close "$window"; wait "$game_pid"; game_pid=""
+  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+}
 
-"$helper" close "$window"
-wait "$game_pid"; game_pid=""
-echo "--- figures of the program (goal beside each)"
-cat "$work/game/err.txt"
-echo "processor during play: ${play_cpu} % of one core (goal < 3 %), X server ${play_x} %"
-echo "processor in the in-game menu: ${menu_cpu} % of one core (goal < 1 %)"
+timing_run() {  # label
+  screen_size=1280x1024x24 start_display
+  VEXEL_STATS=1 start_game
+  into_menu; into_play
+  echo "--- $1"
+  # The new piece falls a row a second at level 1: every change of the well is a row.
+  echo "    fall at level 1, $("$helper" watch "$window" 8 $(well))"
+  echo "    $("$helper" latency "$window" 40 $(well))"
+  "$helper" close "$window"; wait "$game_pid"; game_pid=""
+  grep -E "passes|ticksPerSecond" "$work/game/err.txt" | sed 's/^/    /'
+  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+}
+
+ltris_at_scale_2() {
+  command -v ltris >/dev/null || [ -x /usr/games/ltris ] || { echo "--- LTris is not installed: not measured beside"; return; }
+  screen_size=1280x1024x24 start_display
+  (cd "$work" && HOME="$work" SDL_AUDIODRIVER=dummy exec "$(command -v ltris || echo /usr/games/ltris)" > ltris.out 2>&1) &
+  game_pid=$!
+  window=""
+  for _ in $(seq 100); do window=$(xdotool search --name 'LTris' 2>/dev/null | head -1); [ -n "$window" ] && break; sleep 0.1; done
+  [ -n "$window" ] || { echo "--- LTris opened no window"; return; }
+  echo "--- LTris 1.0.19 beside, same display"
+  sleep 3; measure "menu" "$seconds"
+  key Return; sleep 0.5; key Return; sleep 2; measure "play (?)" "$seconds"
+  kill "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""
+  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+}
+
+echo "Goals: start menu below 1.5 % (program) and 1 % (X server) at every scale; play below 1 % and 1 %;"
+echo "paused and menus below 0.3 % and at most 10 wake-ups a second in all; key to visible change"
+echo "median at most 2 ms and p95 at most 8 ms (p95 at most 16.7 ms with nproc busy processes);"
+echo "a row a second within 1 %; mean pass 1.000 ms within 0.5 %; ticksPerSecond 990 to 1000."
+run_at_scale 1024x768x24
+run_at_scale 1280x1024x24
+run_at_scale 2600x2000x24
+timing_run "timing on a quiet machine"
+busy
+timing_run "timing with $(nproc) busy processes beside"
+calm
+ltris_at_scale_2

@@ -55,6 +55,9 @@ SdlLibrary::SdlLibrary() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdlError("no display to open a window on");
+    // The sound card comes and goes with the tones; its comings and goings are no news.
+    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
 }
 
 void ArrivedKeys::push(const KeyStroke& key) {
@@ -85,6 +88,16 @@ SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
     if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
 }
 
+// A wait of SDL's that ends by its time leaves the window named as the one to wake, and
+// an event pushed later, while SDL shuts down after the window is gone, would be sent to
+// it: the display refuses that and the X library ends the program with exit code 1. An
+// event pushed while the window still stands wakes it once and makes SDL forget it.
+SdlBackend::~SdlBackend() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
 std::uint64_t SdlBackend::nowMicros() {
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
@@ -98,11 +111,12 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
     std::uint64_t now = nowMicros();
     if (now < deadline) {
         const std::uint64_t wake = toneSounding_ ? deadline : std::max(deadline, lastWake_ + refreshMicros_);
+        keyArrived_ = false;
         for (;;) {
-            const bool keyArrived = takeEvents();
+            takeEvents();
             tendWindow(now);
             now = nowMicros();
-            if (now >= wake || (keyArrived && now >= deadline)) break;
+            if (now >= wake || (keyArrived_ && now >= deadline)) break;
             std::uint64_t until = wake;
             if (screenChanged()) until = std::min(until, std::max(deadline, lastPresent_ + refreshMicros_));
             waitForEvents(until, until <= deadline);
@@ -135,15 +149,10 @@ void SdlBackend::waitForKey() {
     }
 }
 
-bool SdlBackend::takeEvents() {
-    bool keyArrived = false;
+void SdlBackend::takeEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        keyArrived = keyArrived || event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT;
-        handle(event);
-    }
+    while (SDL_PollEvent(&event)) handle(event);
     applyFullScreenWish();
-    return keyArrived;
 }
 
 // Blocks on the display connection until an event comes or the time is reached (0: no
@@ -199,6 +208,7 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     if (auto stroke = classicKey(key.keysym)) {
         stroke->arrivalMicros = nowMicros();
         arrived_.push(*stroke);
+        keyArrived_ = true;
     }
 }
 
@@ -208,6 +218,7 @@ void SdlBackend::handleText(const char* utf8) {
         return;
     }
     for (char character : cp437FromUtf8(utf8)) arrived_.push({static_cast<std::uint8_t>(character), 0, nowMicros()});
+    keyArrived_ = true;
 }
 
 // Toggles are gathered while the events are taken and the last wish is carried out once,

@@ -54,6 +54,9 @@ private:
 class SdlBackend final : public Backend {
 public:
     SdlBackend();  // throws std::runtime_error when no window can be opened
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
 
     std::uint64_t nowMicros() override;
     void sleepUntil(std::uint64_t deadlineMicros) override;
@@ -67,7 +70,7 @@ public:
     void printStats(const std::string& gameFigures);
 
 private:
-    bool takeEvents();  // true when a key arrived
+    void takeEvents();
     void waitForEvents(std::uint64_t untilMicros, bool precise);
     void tendWindow(std::uint64_t now);              // the frame and the sound device, when due
     void handle(const SDL_Event& event);
@@ -85,6 +88,7 @@ private:
     AudioOutput audio_{tone_};
     bool toneSounding_ = false;
     ArrivedKeys arrived_;
+    bool keyArrived_ = false;  // since the current wait began
     std::vector<std::uint32_t> picture_;
     Framebuffer::Changes changes_{};
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

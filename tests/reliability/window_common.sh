@@ -48,8 +48,8 @@ fail() {
 # An X server resets itself whenever its last client leaves, and refuses connections
 # while it does: a game started just after the previous one (or a screenshot tool) had
 # ended would sometimes find no display and never show a window. -noreset keeps it up.
-start_display() {
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+start_display() {  # on a screen of $screen_size (1024x768x24)
+  Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-1024x768x24}" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start"

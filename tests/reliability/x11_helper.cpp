@@ -1,10 +1,20 @@
-// Talks to the game's window the way a desktop would, for the reliability scripts.
+// Talks to the game's window the way a desktop would, for the reliability scripts and the
+// benchmarks.
 //   x11_helper close WINDOW                    asks the window to close (WM_DELETE_WINDOW)
 //   x11_helper storm WINDOW SECONDS RATE SEED  types RATE random play keys a second
+//   x11_helper latency WINDOW KEYS X Y W H     presses Left and Right in turn through XTEST,
+//                                              as a keyboard would, and times each press to
+//                                              the first change of the window's rectangle
+//   x11_helper watch WINDOW SECONDS X Y W H    prints the times between changes of the
+//                                              window's rectangle
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <chrono>
 #include <cstdio>
@@ -59,11 +69,90 @@ int storm(Display* display, Window window, double seconds, int rate, unsigned se
     return 0;
 }
 
+struct Area {
+    int x, y, width, height;
+};
+
+// The rectangle's pixels as the display has them now.
+std::vector<char> grab(Display* display, Window window, const Area& area) {
+    XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
+    XDestroyImage(image);
+    return pixels;
+}
+
+double millisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void printPercentiles(const char* what, std::vector<double> values) {
+    if (values.empty()) return;
+    std::sort(values.begin(), values.end());
+    auto at = [&](double share) { return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))]; };
+    std::printf("%s: %zu, median %.2f ms, p95 %.2f ms, max %.2f ms\n", what, values.size(), at(0.5), at(0.95),
+                values.back());
+}
+
+// The pointer goes into the window, so that the keyboard's keys go there as they would
+// from a person's keyboard; each press waits a while after the last change, as a player.
+int latency(Display* display, Window window, int keys, const Area& area) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XWarpPointer(display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+    XSync(display, False);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pause(150, 350);
+    std::vector<double> times;
+    int timedOut = 0;
+    for (int i = 0; i < keys; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        const std::vector<char> before = grab(display, window, area);
+        const KeyCode code = XKeysymToKeycode(display, i % 2 == 0 ? XK_Left : XK_Right);
+        const auto start = std::chrono::steady_clock::now();
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XFlush(display);
+        bool changed = false;
+        while (!changed && millisSince(start) < 500) {
+            changed = grab(display, window, area) != before;
+            if (!changed) std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+        if (changed)
+            times.push_back(millisSince(start));
+        else
+            ++timedOut;
+    }
+    printPercentiles("key to visible change", times);
+    if (timedOut) std::printf("keys without a visible change within 500 ms: %d\n", timedOut);
+    return 0;
+}
+
+int watch(Display* display, Window window, double seconds, const Area& area) {
+    std::vector<double> intervals;
+    std::vector<char> last = grab(display, window, area);
+    const auto start = std::chrono::steady_clock::now();
+    double lastChange = -1;
+    while (millisSince(start) < seconds * 1000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::vector<char> now = grab(display, window, area);
+        if (now == last) continue;
+        const double at = millisSince(start);
+        if (lastChange >= 0) intervals.push_back(at - lastChange);
+        lastChange = at;
+        last = std::move(now);
+    }
+    printPercentiles("between changes", intervals);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_helper close WINDOW | storm WINDOW SECONDS RATE SEED\n");
+        std::fprintf(stderr, "usage: x11_helper close WINDOW | storm WINDOW SECONDS RATE SEED |"
+                             " latency WINDOW KEYS X Y W H | watch WINDOW SECONDS X Y W H\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -76,6 +165,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "close") == 0) result = closeWindow(display, window);
     if (std::strcmp(argv[1], "storm") == 0 && argc == 6)
         result = storm(display, window, std::atof(argv[3]), std::atoi(argv[4]), static_cast<unsigned>(std::atoi(argv[5])));
+    if (argc == 8) {
+        const Area area{std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
+        if (std::strcmp(argv[1], "latency") == 0) result = latency(display, window, std::atoi(argv[3]), area);
+        if (std::strcmp(argv[1], "watch") == 0) result = watch(display, window, std::atof(argv[3]), area);
+    }
     XCloseDisplay(display);
     return result;
 }
