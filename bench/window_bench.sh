@@ -75,6 +75,7 @@ timing_run() {  # label
   screen_size=1280x1024x24 start_display
   VEXEL_STATS=1 start_game
   into_menu; into_play
+  sleep 1.5  # the first piece comes into sight with its first row
   echo "--- $1"
   # The new piece falls a row a second at level 1: every change of the well is a row.
   echo "    fall at level 1, $("$helper" watch "$window" 8 $(well))"

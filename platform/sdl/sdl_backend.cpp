@@ -104,19 +104,21 @@ std::uint64_t SdlBackend::nowMicros() {
 }
 
 // A pass that must wait shows what changed and sleeps on the display connection. While no
-// tone sounds, the sleep runs on to the next frame, and the passes in between follow in a
+// tone sounds and no key waits for its pass, the sleep runs on to the next frame, and the passes in between follow in a
 // burst when it ends: nobody can see or hear them, every key still enters the key buffer
 // at the pass of its arrival, and a key wakes the program at once.
 void SdlBackend::sleepUntil(std::uint64_t deadline) {
     std::uint64_t now = nowMicros();
     if (now < deadline) {
-        const std::uint64_t wake = toneSounding_ ? deadline : std::max(deadline, lastWake_ + refreshMicros_);
+        const bool seen = toneSounding_ || !arrived_.empty();  // a tone, or a key for a pass to come
+        const std::uint64_t wake = seen ? deadline : std::max(deadline, lastWake_ + refreshMicros_);
         keyArrived_ = false;
         for (;;) {
             takeEvents();
             tendWindow(now);
             now = nowMicros();
-            if (now >= wake || (keyArrived_ && now >= deadline)) break;
+            // A key ends the wait at once; its pass may run up to a millisecond early.
+            if (now >= wake || (keyArrived_ && deadline <= now + 1000)) break;
             std::uint64_t until = wake;
             if (screenChanged()) until = std::min(until, std::max(deadline, lastPresent_ + refreshMicros_));
             waitForEvents(until, until <= deadline);

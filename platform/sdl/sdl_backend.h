@@ -43,7 +43,7 @@ public:
     void push(const KeyStroke& key);  // a key that does not fit is dropped, as a PC would
     // Moves the keys that arrived by `upTo` into the key buffer, in order.
     void release(std::uint64_t upTo);
-    void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
 
 private:
     static constexpr int capacity = 64;

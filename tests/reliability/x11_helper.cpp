@@ -10,7 +10,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -73,15 +76,61 @@ struct Area {
     int x, y, width, height;
 };
 
-// The rectangle's pixels as the display has them now.
-std::vector<char> grab(Display* display, Window window, const Area& area) {
-    XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
-                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
-    if (!image) return {};
-    std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
-    XDestroyImage(image);
-    return pixels;
-}
+// The rectangle's pixels as the display has them now, through shared memory where the
+// display offers it, so that looking costs the display little beside the program.
+class Grabber {
+public:
+    Grabber(Display* display, Window window, const Area& area) : display_(display), window_(window), area_(area) {
+        if (!XShmQueryExtension(display)) return;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        image_ = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
+                                 &info_, static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
+        if (!image_) return;
+        info_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line * image_->height), IPC_CREAT | 0600);
+        info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+        info_.readOnly = False;
+        XShmAttach(display, &info_);
+        XSync(display, False);
+        shmctl(info_.shmid, IPC_RMID, nullptr);
+    }
+    ~Grabber() {
+        if (!image_) return;
+        XShmDetach(display_, &info_);
+        XDestroyImage(image_);
+        shmdt(info_.shmaddr);
+    }
+    Grabber(const Grabber&) = delete;
+    Grabber& operator=(const Grabber&) = delete;
+
+    // Whether the rectangle differs from what `before` holds; without copying when the
+    // display shares its memory.
+    bool differs(const std::vector<char>& before) {
+        if (image_ && XShmGetImage(display_, window_, image_, area_.x, area_.y, AllPlanes))
+            return before.size() != bytes() || std::memcmp(before.data(), image_->data, bytes()) != 0;
+        return grab() != before;
+    }
+
+    std::vector<char> grab() {
+        if (image_ && XShmGetImage(display_, window_, image_, area_.x, area_.y, AllPlanes))
+            return {image_->data, image_->data + bytes()};
+        XImage* image = XGetImage(display_, window_, area_.x, area_.y, static_cast<unsigned>(area_.width),
+                                  static_cast<unsigned>(area_.height), AllPlanes, ZPixmap);
+        if (!image) return {};
+        std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    std::size_t bytes() const { return static_cast<std::size_t>(image_->bytes_per_line * image_->height); }
+
+    Display* display_;
+    Window window_;
+    Area area_;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo info_{};
+};
 
 double millisSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -106,9 +155,10 @@ int latency(Display* display, Window window, int keys, const Area& area) {
     std::uniform_int_distribution<int> pause(150, 350);
     std::vector<double> times;
     int timedOut = 0;
+    Grabber screen(display, window, area);
     for (int i = 0; i < keys; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-        const std::vector<char> before = grab(display, window, area);
+        const std::vector<char> before = screen.grab();
         const KeyCode code = XKeysymToKeycode(display, i % 2 == 0 ? XK_Left : XK_Right);
         const auto start = std::chrono::steady_clock::now();
         XTestFakeKeyEvent(display, code, True, CurrentTime);
@@ -116,8 +166,8 @@ int latency(Display* display, Window window, int keys, const Area& area) {
         XFlush(display);
         bool changed = false;
         while (!changed && millisSince(start) < 500) {
-            changed = grab(display, window, area) != before;
-            if (!changed) std::this_thread::sleep_for(std::chrono::microseconds(250));
+            changed = screen.differs(before);
+            if (!changed) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         if (changed)
             times.push_back(millisSince(start));
@@ -131,12 +181,13 @@ int latency(Display* display, Window window, int keys, const Area& area) {
 
 int watch(Display* display, Window window, double seconds, const Area& area) {
     std::vector<double> intervals;
-    std::vector<char> last = grab(display, window, area);
+    Grabber screen(display, window, area);
+    std::vector<char> last = screen.grab();
     const auto start = std::chrono::steady_clock::now();
     double lastChange = -1;
     while (millisSince(start) < seconds * 1000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::vector<char> now = grab(display, window, area);
+        std::vector<char> now = screen.grab();
         if (now == last) continue;
         const double at = millisSince(start);
         if (lastChange >= 0) intervals.push_back(at - lastChange);
