@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <SDL_syswm.h>
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -82,20 +85,14 @@ SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
     SDL_SetWindowMinimumSize(window_.get(), pictureWidth / 2, pictureHeight / 2);
     if (SDL_GetWindowSurface(window_.get()) == nullptr) throw sdlError("cannot draw into the window");
     shown_.emplace(window_.get());
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(window_.get(), &system) && system.subsystem == SDL_SYSWM_X11)
+        x11Display_ = system.info.x11.display;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshMicros_ = 1'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
     if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
-}
-
-// A wait of SDL's that ends by its time leaves the window named as the one to wake, and
-// an event pushed later, while SDL shuts down after the window is gone, would be sent to
-// it: the display refuses that and the X library ends the program with exit code 1. An
-// event pushed while the window still stands wakes it once and makes SDL forget it.
-SdlBackend::~SdlBackend() {
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
 }
 
 std::uint64_t SdlBackend::nowMicros() {
@@ -158,16 +155,28 @@ void SdlBackend::takeEvents() {
 }
 
 // Blocks on the display connection until an event comes or the time is reached (0: no
-// time). A precise wait sleeps the last part of a millisecond exactly; any other may end
-// up to a millisecond late, which saves a wake-up.
+// time). On X11 the program polls the connection itself, to the microsecond; SDL's own
+// timed wait is left alone there, because it asks another connection of SDL's to wake
+// the window, and a wake-up that reaches the display after the window has gone ends the
+// program with an X error. SDL's queue is always empty here: takeEvents has drained it.
 void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
+    const std::uint64_t now = nowMicros();
+    if (until != 0 && until <= now) return;
+    if (x11Display_ != nullptr) {
+        // Drawing may have read events into the X library's queue; those would not wake
+        // the poll. Asking also sends what is still buffered.
+        if (XEventsQueued(x11Display_, QueuedAfterFlush) > 0) return;
+        pollfd display{ConnectionNumber(x11Display_), POLLIN, 0};
+        const timespec left{static_cast<time_t>((until - now) / 1'000'000),
+                            static_cast<long>((until - now) % 1'000'000 * 1000)};
+        ppoll(&display, 1, until == 0 ? nullptr : &left, nullptr);
+        return;
+    }
     SDL_Event event;
     if (until == 0) {
         if (SDL_WaitEvent(&event)) handle(event);
         return;
     }
-    const std::uint64_t now = nowMicros();
-    if (until <= now) return;
     const std::uint64_t left = until - now;
     if (precise && left < 1000) {
         std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));

@@ -19,6 +19,8 @@
 #include "platform/sdl/window_picture.h"
 #include "platform/tone_generator.h"
 
+struct _XDisplay;
+
 namespace vexel::platform {
 
 struct SdlDeleter {
@@ -54,7 +56,6 @@ private:
 class SdlBackend final : public Backend {
 public:
     SdlBackend();  // throws std::runtime_error when no window can be opened
-    ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -84,6 +85,7 @@ private:
     SdlLibrary library_;
     SdlPtr<SDL_Window> window_;
     std::optional<WindowPicture> shown_;
+    _XDisplay* x11Display_ = nullptr;  // SDL's X11 connection, waited on directly
     ToneGenerator tone_;
     AudioOutput audio_{tone_};
     bool toneSounding_ = false;
