@@ -3,6 +3,9 @@
 # On a failure the game's output, the display's log and a screenshot of the whole display
 # are kept in $VEXEL_WINDOW_LOGS (or the current folder) and printed.
 work=$(mktemp -d)
+# The game runs in a folder of its own, so the paths given on the command line are made whole.
+[ -e "${binary:-}" ] && binary=$(realpath "$binary")
+[ -e "${staged:-}" ] && staged=$(realpath "$staged")
 xvfb_pid=""
 game_pid=""
 cleanup() {
