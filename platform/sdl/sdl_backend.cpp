@@ -101,9 +101,10 @@ std::uint64_t SdlBackend::nowMicros() {
 }
 
 // A pass that must wait shows what changed and sleeps on the display connection. While no
-// tone sounds and no key waits for its pass, the sleep runs on to the next frame, and the passes in between follow in a
-// burst when it ends: nobody can see or hear them, every key still enters the key buffer
-// at the pass of its arrival, and a key wakes the program at once.
+// tone sounds and no key waits for its pass, the sleep runs on to the next frame, and the
+// passes in between follow in a burst when it ends: nobody can see or hear them, every
+// key still enters the key buffer at the pass of its arrival, and a key wakes the program
+// at once.
 void SdlBackend::sleepUntil(std::uint64_t deadline) {
     std::uint64_t now = nowMicros();
     if (now < deadline) {
@@ -167,9 +168,13 @@ void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
         // the poll. Asking also sends what is still buffered.
         if (XEventsQueued(x11Display_, QueuedAfterFlush) > 0) return;
         pollfd display{ConnectionNumber(x11Display_), POLLIN, 0};
+        if (until == 0) {
+            ppoll(&display, 1, nullptr, nullptr);
+            return;
+        }
         const timespec left{static_cast<time_t>((until - now) / 1'000'000),
                             static_cast<long>((until - now) % 1'000'000 * 1000)};
-        ppoll(&display, 1, until == 0 ? nullptr : &left, nullptr);
+        ppoll(&display, 1, &left, nullptr);
         return;
     }
     SDL_Event event;
