@@ -55,7 +55,7 @@ well() { local s; s=$(scale_of); echo "$((324 * s)) $((20 * s)) $((221 * s)) $((
 
 run_at_scale() {  # screen size
   screen_size=$1 start_display
-  VEXEL_STATS=1 start_game
+  start_game  # as a player runs it: no figures of its own
   echo "--- window $(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w " x " $2}') (scale $(scale_of)), screen $1"
   into_menu; measure "start menu" "$seconds"
   into_play

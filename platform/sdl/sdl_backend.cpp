@@ -110,13 +110,13 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
     if (now < deadline) {
         const bool seen = toneSounding_ || !arrived_.empty();  // a tone, or a key for a pass to come
         const std::uint64_t wake = seen ? deadline : std::max(deadline, lastWake_ + refreshMicros_);
-        keyArrived_ = false;
         for (;;) {
             takeEvents();
             tendWindow(now);
             now = nowMicros();
-            // A key ends the wait at once; its pass may run up to a millisecond early.
-            if (now >= wake || (keyArrived_ && deadline <= now + 1000)) break;
+            // A key ends the wait at once; the pass may run up to a millisecond early, so
+            // the key is shown without waiting for its pass's deadline.
+            if (now >= wake || (!arrived_.empty() && deadline <= now + 1000)) break;
             std::uint64_t until = wake;
             if (screenChanged()) until = std::min(until, std::max(deadline, lastPresent_ + refreshMicros_));
             waitForEvents(until, until <= deadline);
@@ -149,9 +149,14 @@ void SdlBackend::waitForKey() {
     }
 }
 
+// On X11 SDL is asked only when the connection had something to say: every look costs
+// SDL several reads of the connection, and a wait that ran out has brought nothing.
 void SdlBackend::takeEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    if (displaySpoke_ || x11Display_ == nullptr) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+        displaySpoke_ = false;
+    }
     applyFullScreenWish();
 }
 
@@ -164,17 +169,22 @@ void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
     const std::uint64_t now = nowMicros();
     if (until != 0 && until <= now) return;
     if (x11Display_ != nullptr) {
-        // Drawing may have read events into the X library's queue; those would not wake
-        // the poll. Asking also sends what is still buffered.
-        if (XEventsQueued(x11Display_, QueuedAfterFlush) > 0) return;
-        pollfd display{ConnectionNumber(x11Display_), POLLIN, 0};
-        if (until == 0) {
-            ppoll(&display, 1, nullptr, nullptr);
+        // Drawing waits for the display's replies, and events that came meanwhile wait
+        // in the X library's queues, where they would not wake the poll. So after drawing
+        // the queues are asked first, which also sends what is still buffered; SDL's own
+        // look at the events leaves them empty and its requests sent.
+        const bool ask = repliesRead_;
+        repliesRead_ = false;
+        if (ask && XEventsQueued(x11Display_, QueuedAfterFlush) > 0) {
+            displaySpoke_ = true;
             return;
         }
+        pollfd display{ConnectionNumber(x11Display_), POLLIN, 0};
         const timespec left{static_cast<time_t>((until - now) / 1'000'000),
                             static_cast<long>((until - now) % 1'000'000 * 1000)};
-        ppoll(&display, 1, &left, nullptr);
+        // Anything but a wait that ran out (input, an error, a signal SDL turns into a
+        // quit) has SDL look at its events.
+        if (ppoll(&display, 1, until == 0 ? nullptr : &left, nullptr) != 0) displaySpoke_ = true;
         return;
     }
     SDL_Event event;
@@ -224,7 +234,6 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     if (auto stroke = classicKey(key.keysym)) {
         stroke->arrivalMicros = nowMicros();
         arrived_.push(*stroke);
-        keyArrived_ = true;
     }
 }
 
@@ -234,7 +243,6 @@ void SdlBackend::handleText(const char* utf8) {
         return;
     }
     for (char character : cp437FromUtf8(utf8)) arrived_.push({static_cast<std::uint8_t>(character), 0, nowMicros()});
-    keyArrived_ = true;
 }
 
 // Toggles are gathered while the events are taken and the last wish is carried out once,
@@ -243,6 +251,7 @@ void SdlBackend::applyFullScreenWish() {
     const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (full == fullScreenWish_) return;
     SDL_SetWindowFullscreen(window_.get(), fullScreenWish_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    repliesRead_ = true;
     shown_->invalidate();
     windowDirty_ = true;
 }
@@ -269,6 +278,7 @@ void SdlBackend::present(std::uint64_t now) {
         renderText(picture_, true);
     }
     shown_->show(picture_, changes_);
+    repliesRead_ = true;
     shownGraphics_ = graphics;
     shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
     windowDirty_ = false;

@@ -86,11 +86,12 @@ private:
     SdlPtr<SDL_Window> window_;
     std::optional<WindowPicture> shown_;
     _XDisplay* x11Display_ = nullptr;  // SDL's X11 connection, waited on directly
+    bool displaySpoke_ = true;         // the connection had news, or a signal came, since the last look
+    bool repliesRead_ = true;          // drawing waited for the display, reading what came meanwhile
     ToneGenerator tone_;
     AudioOutput audio_{tone_};
     bool toneSounding_ = false;
     ArrivedKeys arrived_;
-    bool keyArrived_ = false;  // since the current wait began
     std::vector<std::uint32_t> picture_;
     Framebuffer::Changes changes_{};
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

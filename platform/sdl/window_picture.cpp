@@ -34,8 +34,8 @@ Placement placePicture(int windowWidth, int windowHeight) {
     return {0, {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height}};
 }
 
-std::vector<SDL_Rect> changedRectangles(const Framebuffer::Changes& changed) {
-    std::vector<SDL_Rect> rects;
+void changedRectangles(const Framebuffer::Changes& changed, std::vector<SDL_Rect>& rects) {
+    rects.clear();
     int left = 0, right = -1, top = 0;
     auto close = [&](int bottom) {
         if (right >= left) rects.push_back({left, top, right - left + 1, bottom - top + 1});
@@ -56,7 +56,6 @@ std::vector<SDL_Rect> changedRectangles(const Framebuffer::Changes& changed) {
     }
     close(pictureHeight - 1);
     if (rects.size() > maximumRectangles) rects = {around(rects)};
-    return rects;
 }
 
 void WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed) {
@@ -75,7 +74,8 @@ void WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuff
             scaleRectangle(picture, {0, 0, pictureWidth, pictureHeight});
         sent_.push_back({0, 0, surface_->w, surface_->h});
     } else {
-        for (const SDL_Rect& part : changedRectangles(changed)) {
+        changedRectangles(changed, parts_);
+        for (const SDL_Rect& part : parts_) {
             scaleRectangle(picture, part);
             sent_.push_back(onWindow(part));
         }

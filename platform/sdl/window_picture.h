@@ -23,8 +23,9 @@ struct Placement {
 Placement placePicture(int windowWidth, int windowHeight);
 
 // Groups the changed rows into few rectangles of the picture: neighbouring rows whose
-// changed columns overlap share one rectangle.
-std::vector<SDL_Rect> changedRectangles(const Framebuffer::Changes& changed);
+// changed columns overlap share one rectangle. `rects` is filled anew; its room is kept
+// from frame to frame.
+void changedRectangles(const Framebuffer::Changes& changed, std::vector<SDL_Rect>& rects);
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -51,7 +52,8 @@ private:
     Placement placement_{};
     bool stale_ = true;
     bool direct_ = true;  // the surface holds 0x..RRGGBB pixels
-    std::vector<SDL_Rect> sent_;
+    std::vector<SDL_Rect> parts_;  // of the picture
+    std::vector<SDL_Rect> sent_;   // of the window
 };
 
 }  // namespace vexel::platform

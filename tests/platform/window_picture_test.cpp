@@ -29,20 +29,26 @@ TEST(WindowPicture, ThePictureTakesTheLargestWholeScaleCentredOrShrinksToFit) {
     }
 }
 
+std::vector<SDL_Rect> rectanglesOf(const Framebuffer::Changes& changes) {
+    std::vector<SDL_Rect> rects{{1, 2, 3, 4}};  // what an earlier frame left
+    platform::changedRectangles(changes, rects);
+    return rects;
+}
+
 TEST(WindowPicture, OnlyWhatChangedIsSentInFewRectangles) {
     Framebuffer screen;
     Framebuffer::Changes changes{};
     screen.takeChanges(changes);  // a new screen counts as changed everywhere
-    ASSERT_EQ(platform::changedRectangles(changes).size(), 1u);
+    ASSERT_EQ(rectanglesOf(changes).size(), 1u);
     screen.takeChanges(changes);
-    EXPECT_TRUE(platform::changedRectangles(changes).empty()) << "nothing changed since";
+    EXPECT_TRUE(rectanglesOf(changes).empty()) << "nothing changed since";
 
     // Three stars far apart: three single pixels, not the box around them.
     screen.setPixel(10, 5, 3);
     screen.setPixel(600, 200, 4);
     screen.setPixel(300, 470, 5);
     screen.takeChanges(changes);
-    auto rects = platform::changedRectangles(changes);
+    auto rects = rectanglesOf(changes);
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_TRUE(rects[0] == (SDL_Rect{10, 5, 1, 1}));
     EXPECT_TRUE(rects[1] == (SDL_Rect{600, 200, 1, 1}));
@@ -52,21 +58,21 @@ TEST(WindowPicture, OnlyWhatChangedIsSentInFewRectangles) {
     for (int y = 100; y <= 122; ++y)
         for (int x = 346; x <= 368 + (y > 110 ? 22 : 0); ++x) screen.setPixel(x, y, 6);
     screen.takeChanges(changes);
-    rects = platform::changedRectangles(changes);
+    rects = rectanglesOf(changes);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_TRUE(rects[0] == (SDL_Rect{346, 100, 45, 23}));
 
     // A scatter of many changes goes as the one rectangle around them.
     for (int i = 0; i < 100; ++i) screen.setPixel((i * 97) % 640, i * 4, 1);
     screen.takeChanges(changes);
-    rects = platform::changedRectangles(changes);
+    rects = rectanglesOf(changes);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0].y, 0);
     EXPECT_EQ(rects[0].h, 397);
 
     screen.setPaletteValue(3, 7);
     screen.takeChanges(changes);
-    rects = platform::changedRectangles(changes);
+    rects = rectanglesOf(changes);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_TRUE(rects[0] == (SDL_Rect{0, 0, 640, 480})) << "a palette change shows everywhere";
 }

@@ -4,14 +4,17 @@
 //   x11_helper storm WINDOW SECONDS RATE SEED  types RATE random play keys a second
 //   x11_helper latency WINDOW KEYS X Y W H     presses Left and Right in turn through XTEST,
 //                                              as a keyboard would, and times each press to
-//                                              the first change of the window's rectangle
+//                                              the first drawing that changes the window's
+//                                              rectangle
 //   x11_helper watch WINDOW SECONDS X Y W H    prints the times between changes of the
 //                                              window's rectangle
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <X11/keysym.h>
@@ -144,12 +147,38 @@ void printPercentiles(const char* what, std::vector<double> values) {
                 values.back());
 }
 
+// Blocks until the display reports drawing into the window, or until `limit` has passed
+// since `start`; true when it did.
+bool waitForDrawing(Display* display, int damageBase, std::chrono::steady_clock::time_point start, double limit) {
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == damageBase + XDamageNotify) return true;
+        }
+        const double left = limit - millisSince(start);
+        if (left <= 0) return false;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left) + 1);
+    }
+}
+
 // The pointer goes into the window, so that the keyboard's keys go there as they would
 // from a person's keyboard; each press waits a while after the last change, as a player.
+// The display reports every drawing into the window (the DAMAGE extension), so the time
+// of a change is known when it happens, without looking at the window over and over;
+// each report is checked against the rectangle's pixels, and one that changed none of
+// them is not counted.
 int latency(Display* display, Window window, int keys, const Area& area) {
+    int damageBase = 0, damageError = 0;
+    if (!XDamageQueryExtension(display, &damageBase, &damageError)) {
+        std::fprintf(stderr, "x11_helper: the display reports no drawing (no DAMAGE extension)\n");
+        return 1;
+    }
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
     XWarpPointer(display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
     XSync(display, False);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pause(150, 350);
@@ -159,21 +188,25 @@ int latency(Display* display, Window window, int keys, const Area& area) {
     for (int i = 0; i < keys; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
         const std::vector<char> before = screen.grab();
+        XDamageSubtract(display, damage, None, None);
+        XSync(display, True);  // reports of earlier drawing go
         const KeyCode code = XKeysymToKeycode(display, i % 2 == 0 ? XK_Left : XK_Right);
         const auto start = std::chrono::steady_clock::now();
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
-        bool changed = false;
-        while (!changed && millisSince(start) < 500) {
-            changed = screen.differs(before);
-            if (!changed) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        double changedAt = -1;
+        while (changedAt < 0 && waitForDrawing(display, damageBase, start, 500)) {
+            const double at = millisSince(start);
+            XDamageSubtract(display, damage, None, None);
+            if (screen.differs(before)) changedAt = at;
         }
-        if (changed)
-            times.push_back(millisSince(start));
+        if (changedAt >= 0)
+            times.push_back(changedAt);
         else
             ++timedOut;
     }
+    XDamageDestroy(display, damage);
     printPercentiles("key to visible change", times);
     if (timedOut) std::printf("keys without a visible change within 500 ms: %d\n", timedOut);
     return 0;
