@@ -42,7 +42,9 @@ HighScoreTable parseHighScores(std::string_view text) {
     return table;
 }
 
-HighScoreTable readHighScores(std::string_view name) { return parseHighScores(readTextFile(name)); }
+HighScoreTable readHighScores(std::string_view name) {
+    return parseHighScores(readTextFile(name, highScoreFileLimit).contents);
+}
 
 std::string formatHighScores(const HighScoreTable& table) {
     std::string text;
@@ -53,6 +55,28 @@ std::string formatHighScores(const HighScoreTable& table) {
 
 bool writeHighScores(std::string_view name, const HighScoreTable& table) {
     return replaceTextFile(name, formatHighScores(table));
+}
+
+int newRank(const HighScoreTable& table, std::uint16_t finalScore) {
+    int rank = 1;
+    while (rank <= highScoreEntries && table[rank].score > finalScore) ++rank;
+    return rank;
+}
+
+void insertEntry(HighScoreTable& table, int rank, const HighScoreEntry& entry) {
+    if (rank < 1 || rank > highScoreEntries) return;
+    for (int i = highScoreEntries; i > rank; --i) table[i] = table[i - 1];
+    table[rank] = entry;
+}
+
+RecordedScore recordHighScore(std::string_view name, const HighScoreEntry& entry) {
+    RecordedScore recorded;
+    const FolderLock lock(name);
+    recorded.table = readHighScores(name);
+    recorded.rank = newRank(recorded.table, entry.score);
+    insertEntry(recorded.table, recorded.rank, entry);
+    recorded.saved = lock.held() && (recorded.rank > highScoreEntries || writeHighScores(name, recorded.table));
+    return recorded;
 }
 
 }  // namespace vexel

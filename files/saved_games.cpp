@@ -40,6 +40,8 @@ public:
         return negative ? -value : value;
     }
 
+    bool failed() const { return failed_; }
+
     void skipLine() {
         while (at_ < text_.size() && text_[at_] != '\r' && text_[at_] != '\n') ++at_;
         if (at_ < text_.size() && text_[at_] == '\r') ++at_;
@@ -62,6 +64,7 @@ struct SavedGame {
     std::uint8_t level = 0, lines = 0;
     std::array<std::uint8_t, 8> colours{}, patterns{};
     std::array<std::array<std::uint8_t, wellRows + 1>, wellColumns + 1> cells{};
+    bool whole = false;  // every number was there and was a number
 };
 
 SavedGame readSavedGame(std::string_view text) {
@@ -81,12 +84,14 @@ SavedGame readSavedGame(std::string_view text) {
         for (int column = 1; column <= wellColumns; ++column) game.cells[column][row] = static_cast<std::uint8_t>(file.next());
         file.skipLine();
     }
+    game.whole = !file.failed();
     return game;
 }
 
 // Only values the game itself can produce are taken: they index tables and fill styles.
+// A file cut short was damaged from outside: the game always writes every number.
 bool inRange(const SavedGame& game) {
-    if (game.score > 65500 || game.level < 1 || game.level > 132) return false;
+    if (!game.whole || game.score > 65500 || game.level < 1 || game.level > 132) return false;
     for (int type = 1; type <= 7; ++type)
         if (game.colours[type] < 1 || game.colours[type] > 14 || game.patterns[type] < 1 || game.patterns[type] > 11)
             return false;
@@ -164,6 +169,16 @@ bool loadSavedGame(std::string_view text) {
     return true;
 }
 
+namespace {
+
+// A slot longer than any the game writes is refused unread.
+bool loadSlot(int slot) {
+    const TextFile file = readTextFile(slotFileName(slot), slotFileLimit);
+    return !file.cut && loadSavedGame(file.contents);
+}
+
+}  // namespace
+
 // A save that could not be written, or a file that is not a game this program wrote,
 // is said so on the panel, and the dialog does not end with Enter.
 void workOnSlot(char mode, int slot) {
@@ -171,7 +186,7 @@ void workOnSlot(char mode, int slot) {
         panelNotice("SAVE FAILED");
         lastKey = 27;
     }
-    if (mode == 'l' && !loadSavedGame(readTextFile(slotFileName(slot)))) {
+    if (mode == 'l' && !loadSlot(slot)) {
         panelNotice("DAMAGED FILE");
         lastKey = 27;
     }

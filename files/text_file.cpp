@@ -1,16 +1,26 @@
 #include "files/text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace vexel {
 
 namespace {
+
+std::string folderOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
 
 bool writeAll(int fd, std::string_view contents) {
     while (!contents.empty()) {
@@ -22,42 +32,106 @@ bool writeAll(int fd, std::string_view contents) {
     return true;
 }
 
-// The new contents are on the disk, in full, before they take the old file's name.
-bool writeTemporary(const std::string& temporary, std::string_view contents) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
+// The permissions the new file takes: the old file's, or those of a new file. An
+// existing file that is no regular file, that its owner made read-only or that this
+// player may not write is not replaced.
+bool permissionsFor(const std::string& target, mode_t& mode) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0) {
+        if (errno != ENOENT) return false;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0644 & ~mask;
+        return true;
+    }
+    if (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    mode = old.st_mode & 07777;
+    return true;
+}
+
+// The new contents are on the disk, in full, before they take the old file's name. The
+// file is made under a name no other file has (created exclusively, so never through a
+// link that someone put there).
+bool writeTemporary(const std::string& target, std::string_view contents, mode_t mode, std::string& temporary) {
+    temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        temporary.clear();
+        return false;
+    }
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && written;
+}
+
+// The rename itself reaches the disk with the folder.
+void syncFolder(const std::string& target) {
+    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
 
-// Only a regular file is read: a directory or a device of that name reads as empty.
-std::string readTextFile(std::string_view name) {
-    const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string contents;
+TextFile readTextFile(std::string_view name, std::size_t limit) {
+    TextFile file;
+    const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return file;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            contents.append(buffer, static_cast<std::size_t>(got));
+        std::string& contents = file.contents;
+        contents.resize(limit + 1);  // one byte more tells a file that is longer
+        std::size_t got = 0;
+        while (got < contents.size()) {
+            const ssize_t part = ::read(fd, contents.data() + got, contents.size() - got);
+            if (part < 0 && errno == EINTR) continue;
+            if (part <= 0) break;
+            got += static_cast<std::size_t>(part);
         }
+        file.cut = got > limit;
+        contents.resize(std::min(got, limit));
     }
     ::close(fd);
-    return contents;
+    return file;
 }
 
 bool replaceTextFile(std::string_view name, std::string_view contents) {
-    const std::string target(name), temporary = target + ".new";
-    if (!writeTemporary(temporary, contents) || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    const std::string target(name);
+    mode_t mode = 0;
+    if (!permissionsFor(target, mode)) return false;
+    std::string temporary;
+    if (!writeTemporary(target, contents, mode, temporary) || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (!temporary.empty()) ::unlink(temporary.c_str());
         return false;
     }
+    syncFolder(target);
     return true;
+}
+
+FolderLock::FolderLock(std::string_view name) {
+    fd_ = ::open(folderOf(std::string(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        held_ = true;
+        return;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            held_ = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            held_ = true;
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
 }
 
 }  // namespace vexel

@@ -118,18 +118,6 @@ void drawHighScoreTable(const HighScoreTable& table, int rank, bool saved) {
 
 }  // namespace
 
-int newRank(const HighScoreTable& table, std::uint16_t finalScore) {
-    int rank = 1;
-    while (rank <= highScoreEntries && table[rank].score > finalScore) ++rank;
-    return rank;
-}
-
-void insertEntry(HighScoreTable& table, int rank, const HighScoreEntry& entry) {
-    if (rank < 1 || rank > highScoreEntries) return;
-    for (int i = highScoreEntries; i > rank; --i) table[i] = table[i - 1];
-    table[rank] = entry;
-}
-
 void gameEnd(char kind) {
     if (soundOn) NoSound();
     Delay(ticksPerSecond);
@@ -142,14 +130,10 @@ void gameEnd(char kind) {
     }
     drawMessageBox(kind);
     lastKey = ReadKey();
-    HighScoreTable table = readHighScores(highScoreFileName);
-    const int rank = newRank(table, score);
-    bool saved = true;
-    if (rank <= highScoreEntries) {
-        insertEntry(table, rank, {score, enterName()});
-        saved = writeHighScores(highScoreFileName, table);
-    }
-    drawHighScoreTable(table, rank, saved);
+    RecordedScore shown{readHighScores(highScoreFileName), 0, true};
+    shown.rank = newRank(shown.table, score);
+    if (shown.rank <= highScoreEntries) shown = recordHighScore(highScoreFileName, {score, enterName()});
+    drawHighScoreTable(shown.table, shown.rank, shown.saved);
     do lastKey = ReadKey();
     while (lastKey != 13 && lastKey != 27);
     if (lastKey == 13) {

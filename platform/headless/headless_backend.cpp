@@ -56,6 +56,7 @@ void HeadlessBackend::waitForKey() {
 
 void HeadlessBackend::startTone(unsigned hertz) {
     stopTone();
+    if (tones_.size() == toneLogLength) tones_.pop_front();
     tones_.push_back({hertz, millis(), millis()});
     sounding_ = true;
 }

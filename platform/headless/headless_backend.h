@@ -52,7 +52,9 @@ public:
     void setTimeLimit(std::uint64_t millis) { limit_ = millis * 1000; }
     void setSeed(std::uint64_t seed) { seed_ = seed; }
     void setClockStart(TimeOfDay start) { start_ = start; }
-    const std::vector<Tone>& tones() const { return tones_; }
+    // The latest tones, at most `toneLogLength` of them: a long run keeps constant memory.
+    const std::deque<Tone>& tones() const { return tones_; }
+    static constexpr std::size_t toneLogLength = 4096;
     bool toneSounding() const { return sounding_; }
 
     std::uint64_t nowMicros() override { return now_; }
@@ -73,7 +75,7 @@ private:
 
     std::deque<ScriptedKey> script_;
     std::function<void()> onWait_, onSleep_, onScriptEmpty_;
-    std::vector<Tone> tones_;
+    std::deque<Tone> tones_;
     bool sounding_ = false;
     std::uint64_t now_ = 0;
     std::uint64_t limit_ = 0;

@@ -38,7 +38,6 @@ TEST_F(HighScoreFileTest, AFailedWriteLeavesTheOldFile) {
     EXPECT_TRUE(writeHighScores("vexel.his", table));
     EXPECT_EQ(readHighScores("vexel.his")[1].name, "new");
     std::filesystem::create_directory("blocked");
-    std::filesystem::create_directory("blocked.new");  // the temporary file cannot be made
     EXPECT_FALSE(writeHighScores("blocked", table));
     EXPECT_TRUE(std::filesystem::is_directory("blocked"));
 }

@@ -120,16 +120,41 @@ TEST_F(SavedGamesTest, TheReaderOnFixtureFiles) {
     }
 }
 
-TEST_F(SavedGamesTest, AFileCutAtEveryLine) {
-    const auto fileLines = savedLines();
-    for (std::size_t kept = 0; kept <= fileLines.size(); ++kept) {
+// The game always writes every number, so a file that ends before its last one was cut
+// from outside, and loading it would fill the well's lower rows with nothing.
+TEST_F(SavedGamesTest, AFileCutShortAnywhereIsRefused) {
+    const std::string whole = joined(savedLines());
+    const std::size_t lastNumberEnds = whole.rfind('6') + 1;
+    for (std::size_t kept = 0; kept < whole.size(); ++kept) {
         newGame();
-        const bool loaded = loadSavedGame(joined(std::vector<std::string>(fileLines.begin(), fileLines.begin() + kept)));
-        // Without its colours a file cannot load; from there on, missing rows are empty.
-        EXPECT_EQ(loaded, kept >= 2) << kept << " lines";
-        if (loaded) {
-            EXPECT_EQ(board[10][20], kept == 22 ? 6 : 0) << kept << " lines";
-        }
+        EXPECT_EQ(loadSavedGame(whole.substr(0, kept)), kept >= lastNumberEnds) << "cut after " << kept << " bytes";
+    }
+}
+
+// The longest slot the game can write still loads from its file; one byte more is no
+// slot of this game, and a huge file is refused without being read.
+TEST_F(SavedGamesTest, TheLongestSlotLoadsAndALongerFileIsDamaged) {
+    score = 65500, level = 132, lines = 255, fallInterval = 65535;
+    for (int type = 1; type <= 7; ++type) pieceColor[type] = 14, piecePattern[type] = 11;
+    for (auto& column : board) column.fill(7);
+    const std::string longest = formatSavedGame();
+    EXPECT_EQ(longest.size(), slotFileLimit);
+    const struct {
+        const char* name;
+        std::string text;
+        int endKey;
+    } cases[] = {
+        {"the longest", longest, 13},
+        {"a byte more", longest + " ", 27},
+        {"a mebibyte of blanks after it", longest + std::string(1 << 20, ' '), 27},
+    };
+    for (const auto& c : cases) {
+        writeFile("vexel0.sav", c.text);
+        newGame();
+        machine.type("\r");
+        savedGamesDialog('l');
+        EXPECT_EQ(lastKey, c.endKey) << c.name;
+        EXPECT_EQ(score, c.endKey == 13 ? 65500 : 0) << c.name;
     }
 }
 
@@ -179,7 +204,7 @@ TEST_F(SavedGamesTest, SaveThenLoadRestoresEverySavedValueAndNothingElse) {
 
 TEST_F(SavedGamesTest, AFailedSaveKeepsTheOldSlotAndIsNotReportedAsSaved) {
     writeFile("vexel0.sav", "old game\r\n");
-    std::filesystem::create_directory("vexel0.sav.new");  // the new file cannot be made
+    std::filesystem::permissions("vexel0.sav", std::filesystem::perms::owner_read);  // made read-only
     machine.type("\r");
     const auto start = machine.millis();
     savedGamesDialog('s');

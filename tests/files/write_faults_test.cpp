@@ -54,7 +54,8 @@ TEST_F(WriteFaultTest, AWriteThatFailsAtAnyByteLeavesTheOldFileWhole) {
         }
         EXPECT_FALSE(written) << "at byte " << limit;
         EXPECT_EQ(readFile("vexel.his"), old) << "at byte " << limit;
-        EXPECT_FALSE(std::filesystem::exists("vexel.his.new")) << "no temporary file left behind";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+            << "no temporary file left behind";
     }
     EXPECT_TRUE(writeHighScores("vexel.his", table));
     EXPECT_EQ(readFile("vexel.his"), fresh);

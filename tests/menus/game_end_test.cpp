@@ -68,7 +68,7 @@ TEST_F(GameEndTest, AGoodScoreIsEnteredWithItsNameAndEscapeQuits) {
 }
 
 TEST_F(GameEndTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
-    std::filesystem::create_directory("vexel.his.new");  // the new file cannot be made
+    std::filesystem::permissions("vexel.his", std::filesystem::perms::owner_read);  // made read-only
     const std::string before = readFile("vexel.his");
     score = 5000;
     typeLater("x");

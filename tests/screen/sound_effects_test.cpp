@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace {
 
 using SoundEffectTest = GameTest;
 
-std::vector<unsigned> hertzOf(const std::vector<platform::Tone>& tones) {
+std::vector<unsigned> hertzOf(const std::deque<platform::Tone>& tones) {
     std::vector<unsigned> hertz;
     for (const auto& tone : tones) hertz.push_back(tone.hertz);
     return hertz;
@@ -38,7 +39,7 @@ TEST_F(SoundEffectTest, TheChirpRisesInSixSteps) {
         const std::size_t before = machine.tones().size();
         tickCounter = 4242;
         soundEffect(c.pitch);
-        std::vector<platform::Tone> tones(machine.tones().begin() + static_cast<long>(before), machine.tones().end());
+        std::deque<platform::Tone> tones(machine.tones().begin() + static_cast<long>(before), machine.tones().end());
         EXPECT_EQ(hertzOf(tones), c.hertz);
         EXPECT_EQ(tones.front().startMillis - start, 12u);
         EXPECT_EQ(tones.back().startMillis - start, 72u);
@@ -67,7 +68,7 @@ TEST_F(SoundEffectTest, VerySlowMachinesNeverDivideByZeroOrLoopForever) {
 }
 
 // Every chirp starts at 3 x pitch + 24 hertz and has six tones (ticksPerSecond 1000).
-std::vector<unsigned> chirpPitches(const std::vector<platform::Tone>& tones, std::size_t from) {
+std::vector<unsigned> chirpPitches(const std::deque<platform::Tone>& tones, std::size_t from) {
     std::vector<unsigned> pitches;
     for (std::size_t i = from; i < tones.size(); i += 6) pitches.push_back((tones[i].hertz - 24) / 3);
     return pitches;

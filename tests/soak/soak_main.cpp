@@ -25,5 +25,9 @@ int main(int argc, char** argv) {
               << " program runs, " << result.passesChecked << " passes checked, " << result.violations.size()
               << " invariant violations, " << seconds << " s\n";
     for (const auto& violation : result.violations) std::cout << "  " << violation << '\n';
-    return result.violations.empty() ? 0 : 1;
+    // Everything the game keeps has a fixed size: after the warm-up nothing may grow.
+    const long growth = result.residentAtEndKb - result.residentAfterWarmUpKb;
+    std::cout << "soak: resident " << result.residentAfterWarmUpKb << " kB after the first tenth of the pieces, "
+              << result.residentAtEndKb << " kB at the end (at most 1024 kB more)\n";
+    return result.violations.empty() && growth <= 1024 ? 0 : 1;
 }

@@ -94,6 +94,16 @@ private:
     SoakResult& result_;
 };
 
+// The program's resident size now, from the system's own account of it.
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long kb = 0;
+    while (status >> field)
+        if (field == "VmRSS:" && status >> kb) break;
+    return kb;
+}
+
 }  // namespace
 
 SoakResult runSoak(long pieces, std::uint64_t seed) {
@@ -119,13 +129,14 @@ SoakResult runSoak(long pieces, std::uint64_t seed) {
         currentType = static_cast<std::uint8_t>(Random(7) + 1);
         while (!quitRequested && result.pieces < pieces) {
             playPiece();
-            ++result.pieces;
+            if (++result.pieces == pieces / 10) result.residentAfterWarmUpKb = residentKb();
         }
         if (quitRequested) {
             NoSound();
             showExitBanner();
         }
     }
+    result.residentAtEndKb = residentKb();
     return result;
 }
 

@@ -15,6 +15,8 @@ struct SoakResult {
     long programRuns = 0;
     std::uint64_t passesChecked = 0;
     std::vector<std::string> violations;  // the first few broken invariants
+    long residentAfterWarmUpKb = 0;       // after the first tenth of the pieces
+    long residentAtEndKb = 0;
 };
 
 // Plays until `pieces` pieces have had their turn, in the current directory, which it
