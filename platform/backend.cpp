@@ -1,5 +1,7 @@
 #include "platform/backend.h"
 
+#include <cstdio>
+
 namespace vexel::platform {
 
 namespace {
@@ -12,5 +14,20 @@ Backend& backend() {
 }
 
 void useBackend(Backend* active) { activeBackend = active; }
+
+int runProgram(void (*program)()) {
+    try {
+        program();
+    } catch (const ProgramClosed&) {
+        // The player closed the window: end at once, as at the program's own end.
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vexel: unexpected error, the program ends: %s\n", error.what());
+        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "vexel: unexpected error, the program ends\n");
+        return 1;
+    }
+    return 0;
+}
 
 }  // namespace vexel::platform

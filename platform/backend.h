@@ -30,6 +30,11 @@ public:
 // ends at once with exit code 0.
 struct ProgramClosed {};
 
+// Runs the program on the installed backend and gives the process's exit code: 0 when it
+// ends or the window is closed; 1, after one line on standard error, when an error nobody
+// expected ends it (a failed allocation, say), so that it never ends in an abort.
+int runProgram(void (*program)());
+
 Backend& backend();
 void useBackend(Backend* active);  // nullptr detaches
 

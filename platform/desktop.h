@@ -6,7 +6,8 @@
 namespace vexel::platform {
 
 // Returns the process exit code: the program's end and a closed window give 0, a machine
-// without a usable display gives 1 after a one-line message on standard error. With
+// without a usable display or an unexpected error gives 1 after a one-line message on
+// standard error. With
 // VEXEL_STATS=1 in the environment, figures of the run are printed on standard error at
 // the end, followed by what `gameFigures` says.
 int runInWindow(void (*program)(), std::string (*gameFigures)() = nullptr);

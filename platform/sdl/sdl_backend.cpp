@@ -339,18 +339,14 @@ int runInWindow(void (*program)(), std::string (*gameFigures)()) {
     std::unique_ptr<SdlBackend> window;
     try {
         window = std::make_unique<SdlBackend>();
-    } catch (const std::runtime_error& error) {
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "vexel: %s\n", error.what());
         return 1;
     }
     BackendScope scope(*window);
-    try {
-        program();
-    } catch (const ProgramClosed&) {
-        // The player closed the window: end at once, as at the program's own end.
-    }
+    const int exitCode = runProgram(program);
     window->printStats(gameFigures ? gameFigures() : std::string());
-    return 0;
+    return exitCode;
 }
 
 }  // namespace vexel::platform

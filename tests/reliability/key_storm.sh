@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Thousands of random play keys a second into the running game: it must keep answering,
-# its memory must not grow, and it must end with exit code 0 when its window is closed.
+# Thousands of random play keys a second into the running game, then a storm of full-
+# screen toggles and resizes: it must keep answering, its memory must not grow, and it
+# must end with exit code 0 within a second when its window is closed.
 #   key_storm.sh VEXEL_BINARY RUN_DIR X11_HELPER SECONDS
 set -u
 binary=$1 staged=$2 helper=$3 seconds=${4:-60}
@@ -17,11 +18,18 @@ before=$(rss)
 "$helper" storm "$window" "$seconds" 4000 7
 after=$(rss)
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
+# Then the window itself: a thousand pairs of full-screen toggles and as many resizes.
+# The toggles come in pairs, so the game must end up in a window of the last size.
+"$helper" window-storm "$window" 1000
+sleep 1
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w "x" $2}')
+[ "$size" = 800x600 ] || fail "after the window storm the window is $size, not 800x600 (the screen is ${screen_size:-1024x768x24})"
 start=$(date +%s%N)
 "$helper" close "$window"
 wait "$game_pid"; code=$?; game_pid=""
 took=$((($(date +%s%N) - start) / 1000000))
-echo "key storm: ${seconds} s at 4000 keys/s; resident ${before} kB before, ${after} kB after, peak ${peak} kB; closed in ${took} ms with exit code ${code}"
+echo "key storm: ${seconds} s at 4000 keys/s; resident ${before} kB before, ${after} kB after, peak ${peak} kB"
+echo "window storm: 2000 toggles, 1001 resizes; closed in ${took} ms with exit code ${code}"
 [ "$code" -eq 0 ] || fail "exit code $code"
 [ "$took" -le 1000 ] || fail "it took $took ms to end"
 # Under AddressSanitizer freed memory is held back on purpose, so growth says nothing.

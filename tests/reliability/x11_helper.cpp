@@ -2,6 +2,8 @@
 // benchmarks.
 //   x11_helper close WINDOW                    asks the window to close (WM_DELETE_WINDOW)
 //   x11_helper storm WINDOW SECONDS RATE SEED  types RATE random play keys a second
+//   x11_helper window-storm WINDOW COUNT       sends COUNT pairs of F11 presses and COUNT
+//                                              resizes, ending at 800 x 600
 //   x11_helper latency WINDOW KEYS X Y W H     presses Left and Right in turn through XTEST,
 //                                              as a keyboard would, and times each press to
 //                                              the first drawing that changes the window's
@@ -44,18 +46,22 @@ int closeWindow(Display* display, Window window) {
     return 0;
 }
 
+// Each press and release gets a time of its own, 10 ms after the one before: SDL takes a
+// release and a press at the same time for the keyboard's own repeat.
 void sendKey(Display* display, Window window, KeySym symbol) {
+    static Time clock = 1000;
     XKeyEvent key{};
     key.display = display;
     key.window = window;
     key.root = DefaultRootWindow(display);
     key.subwindow = None;
-    key.time = CurrentTime;
     key.same_screen = True;
     key.keycode = XKeysymToKeycode(display, symbol);
     key.type = KeyPress;
+    key.time = clock += 10;
     XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
     key.type = KeyRelease;
+    key.time = clock += 10;
     XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
 }
 
@@ -72,6 +78,21 @@ int storm(Display* display, Window window, double seconds, int rate, unsigned se
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::printf("%ld keys sent\n", sent);
+    return 0;
+}
+
+// Full-screen toggles (F11) and resizes in a storm, as fast as the display takes them;
+// an even number of toggles, so the window's last wish is to be a window.
+int windowStorm(Display* display, Window window, int count) {
+    for (int i = 0; i < count; ++i) {
+        sendKey(display, window, XK_F11);
+        sendKey(display, window, XK_F11);
+        XResizeWindow(display, window, static_cast<unsigned>(320 + (i * 37) % 900), static_cast<unsigned>(240 + (i * 53) % 700));
+        if (i % 50 == 0) XSync(display, False);
+    }
+    XResizeWindow(display, window, 800, 600);
+    XSync(display, False);
+    std::printf("%d toggles and %d resizes sent\n", 2 * count, count + 1);
     return 0;
 }
 
@@ -235,7 +256,7 @@ int watch(Display* display, Window window, double seconds, const Area& area) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_helper close WINDOW | storm WINDOW SECONDS RATE SEED |"
+        std::fprintf(stderr, "usage: x11_helper close WINDOW | storm WINDOW SECONDS RATE SEED | window-storm WINDOW COUNT |"
                              " latency WINDOW KEYS X Y W H | watch WINDOW SECONDS X Y W H\n");
         return 2;
     }
@@ -247,6 +268,7 @@ int main(int argc, char** argv) {
     const Window window = std::strtoul(argv[2], nullptr, 0);
     int result = 2;
     if (std::strcmp(argv[1], "close") == 0) result = closeWindow(display, window);
+    if (std::strcmp(argv[1], "window-storm") == 0 && argc == 4) result = windowStorm(display, window, std::atoi(argv[3]));
     if (std::strcmp(argv[1], "storm") == 0 && argc == 6)
         result = storm(display, window, std::atof(argv[3]), std::atoi(argv[4]), static_cast<unsigned>(std::atoi(argv[5])));
     if (argc == 8) {
