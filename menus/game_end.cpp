@@ -51,7 +51,9 @@ void drawNameLine(const std::string& name) {
 }
 
 // Characters 32 to 122 are typed, Backspace takes one back; Enter or the twentieth
-// character ends the entry.
+// character ends the entry. A key that comes as 0 and a scan code (an arrow, Delete, a
+// function key) types nothing: its scan code is read with it and dropped, where it
+// would otherwise type a letter (Left an M, Down a P).
 std::string enterName() {
     zoomFrame(100, 185, 540, 315);
     clearBox(101, 186, 539, 314);
@@ -64,6 +66,10 @@ std::string enterName() {
     std::string name;
     do {
         lastKey = ReadKey();
+        if (lastKey == 0) {
+            ReadKey();
+            continue;
+        }
         if (lastKey >= 32 && lastKey <= 122) name += static_cast<char>(lastKey);
         if (lastKey == 8 && !name.empty()) name.pop_back();
         drawNameLine(name);
