@@ -1,14 +1,35 @@
-# Installing like any Debian game: the launcher as bin/vexel, the program beneath
-# libexec/vexel/, the shipped files in share/vexel/, the desktop entry, the icons and
-# the manual page; and a .deb of the same through CPack.
+# Installing as Debian lays out a game: the launcher as games/vexel, the program beneath
+# lib/games/vexel/, the shipped files in share/games/vexel/, the desktop entry, the
+# AppStream metainfo, the icons, the compressed manual page, the copyright file and the
+# changelog; and a .deb of the same through CPack, stripped.
 include(GNUInstallDirs)
 
-install(TARGETS vexel RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vexel)
-install(PROGRAMS tools/vexel-launcher.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME vexel)
-install(FILES data/EGAVGA.BGI data/vexel.his ${PROJECT_BINARY_DIR}/run/vexel.pic
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/vexel)
+# Who answers for the package. A setting, so that a packager names a real address.
+set(VEXEL_MAINTAINER "Vexel developers <vexel@vexel.invalid>" CACHE STRING "the package's maintainer")
+
+find_program(GZIP gzip REQUIRED)
+set(DOC_DIR ${PROJECT_BINARY_DIR}/doc)
+# Compressed as Debian wants them: best compression, no name or time inside.
+foreach(pair "vexel.6|vexel.6.gz" "changelog|changelog.gz")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 compressed)
+  add_custom_command(OUTPUT ${DOC_DIR}/${compressed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOC_DIR}
+                     COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/data/${source} > ${DOC_DIR}/${compressed}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/data/${source}
+                     COMMENT "Compressing ${source}")
+  list(APPEND VEXEL_COMPRESSED_DOCS ${DOC_DIR}/${compressed})
+endforeach()
+add_custom_target(compressed-docs ALL DEPENDS ${VEXEL_COMPRESSED_DOCS})
+
+install(TARGETS vexel RUNTIME DESTINATION lib/games/vexel)
+install(PROGRAMS tools/vexel-launcher.sh DESTINATION games RENAME vexel)
+install(FILES data/EGAVGA.BGI data/vexel.his ${PROJECT_BINARY_DIR}/run/vexel.pic DESTINATION share/games/vexel)
 install(FILES data/vexel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/vexel.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES data/vexel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${DOC_DIR}/vexel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES data/copyright ${DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 foreach(size ${VEXEL_ICON_SIZES})
   install(FILES ${PROJECT_BINARY_DIR}/icons/vexel-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vexel.png)
@@ -16,13 +37,16 @@ endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexel)
-set(CPACK_PACKAGE_VENDOR "The Vexel team")
-set(CPACK_PACKAGE_CONTACT "The Vexel team <vexel@localhost>")
+set(CPACK_PACKAGE_VENDOR "The Vexel developers")
+set(CPACK_PACKAGE_CONTACT "${VEXEL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-blocks puzzle game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "falling-blocks puzzle game\n Seven kinds of four-block pieces fall into a well ten cells wide; full rows\n flash and vanish, the score raises the level and the speed, and the nine best\n scores are kept with the players' names.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Seven kinds of four-block pieces fall into a well ten cells wide. Full rows
+flash and vanish, the score raises the level and the speed, and the nine best
+scores are kept with the players' names. Ten slots hold saved games.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 # The dependencies are the Debian packages of the libraries the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

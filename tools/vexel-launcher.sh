@@ -6,8 +6,8 @@
 set -eu
 here=$(dirname "$(readlink -f "$0")")
 prefix=$(dirname "$here")
-shipped="$prefix/share/vexel"
-program="$prefix/libexec/vexel/vexel"
+shipped="$prefix/share/games/vexel"
+program="$prefix/lib/games/vexel/vexel"
 data_home=${XDG_DATA_HOME:-${HOME:?HOME is not set}/.local/share}
 game_dir="$data_home/vexel"
 

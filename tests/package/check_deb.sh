@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Looks inside the .deb: the files it installs and the packages it depends on.
+# Looks inside the .deb: the files it installs where Debian puts a game's, the packages
+# it depends on, and what Debian's own checkers say of it: lintian (no error, no
+# warning), desktop-file-validate on the desktop entry and appstreamcli on the metainfo.
 #   check_deb.sh PACKAGE.deb
 set -euo pipefail
 deb=$1
 fail() { echo "FAIL: $*"; exit 1; }
 files=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/vexel ./usr/libexec/vexel/vexel ./usr/share/vexel/vexel.pic ./usr/share/vexel/vexel.his \
-            ./usr/share/vexel/EGAVGA.BGI ./usr/share/applications/vexel.desktop ./usr/share/man/man6/vexel.6 \
+for path in ./usr/games/vexel ./usr/lib/games/vexel/vexel ./usr/share/games/vexel/vexel.pic \
+            ./usr/share/games/vexel/vexel.his ./usr/share/games/vexel/EGAVGA.BGI \
+            ./usr/share/applications/vexel.desktop ./usr/share/metainfo/vexel.metainfo.xml \
+            ./usr/share/man/man6/vexel.6.gz ./usr/share/doc/vexel/copyright ./usr/share/doc/vexel/changelog.gz \
             ./usr/share/icons/hicolor/48x48/apps/vexel.png ./usr/share/icons/hicolor/256x256/apps/vexel.png; do
   grep -q " $path\$" <<< "$files" || fail "$deb lacks $path"
 done
@@ -14,4 +18,14 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libsdl2-2.0-0 libc6 libstdc++6; do
   grep -q "$package" <<< "$depends" || fail "$deb does not depend on $package: $depends"
 done
-echo "$(basename "$deb"): $(wc -l <<< "$files") entries; Depends: $depends"
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+file "$unpacked/usr/lib/games/vexel/vexel" | grep -q ", stripped" || fail "the program is not stripped"
+desktop-file-validate "$unpacked/usr/share/applications/vexel.desktop" || fail "desktop-file-validate refuses the desktop entry"
+appstreamcli validate --no-net "$unpacked/usr/share/metainfo/vexel.metainfo.xml" > "$unpacked/appstream.txt" 2>&1 ||
+  fail "appstreamcli refuses the metainfo: $(cat "$unpacked/appstream.txt")"
+# lintian refuses to run as root unless told it may.
+lintian --allow-root --fail-on error,warning "$deb" > "$unpacked/lintian.txt" 2>&1 ||
+  fail "lintian: $(cat "$unpacked/lintian.txt")"
+echo "$(basename "$deb"): $(wc -l <<< "$files") entries; Depends: $depends; lintian, desktop-file-validate and appstreamcli clean"

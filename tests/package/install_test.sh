@@ -10,15 +10,15 @@ binary=unused staged=unused
 . "$(dirname "$0")/../reliability/window_common.sh"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || fail "cmake --install failed"
-for path in bin/vexel libexec/vexel/vexel share/vexel/vexel.pic share/vexel/vexel.his share/vexel/EGAVGA.BGI \
-            share/applications/vexel.desktop share/man/man6/vexel.6 share/icons/hicolor/64x64/apps/vexel.png; do
+for path in games/vexel lib/games/vexel/vexel share/games/vexel/vexel.pic share/games/vexel/vexel.his share/games/vexel/EGAVGA.BGI \
+            share/applications/vexel.desktop share/man/man6/vexel.6.gz share/icons/hicolor/64x64/apps/vexel.png; do
   [ -e "$prefix/$path" ] || fail "the install lacks $path"
 done
 start_display
 export XDG_DATA_HOME="$work/data"
 
 run_installed() {
-  (cd / && SDL_AUDIODRIVER=dummy exec "$prefix/bin/vexel" > "$work/run.out" 2>&1) &
+  (cd / && SDL_AUDIODRIVER=dummy exec "$prefix/games/vexel" > "$work/run.out" 2>&1) &
   game_pid=$!
   wait_for_window || fail "the installed game opened no window: $(cat "$work/run.out")"
   sleep 0.5
@@ -30,7 +30,7 @@ run_installed() {
 run_installed
 game="$XDG_DATA_HOME/vexel"
 for file in EGAVGA.BGI vexel.pic vexel.his; do
-  cmp -s "$game/$file" "$prefix/share/vexel/$file" || fail "$file was not copied into $game"
+  cmp -s "$game/$file" "$prefix/share/games/vexel/$file" || fail "$file was not copied into $game"
 done
 printf '1234 Player\r\n0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n' > "$game/vexel.his"
 echo "a saved game" > "$game/vexel3.sav"
