@@ -72,7 +72,7 @@ run_at_scale() {  # screen size
 }
 
 timing_run() {  # label
-  screen_size=1280x1024x24 start_display
+  screen_size=1400x1050x24 start_display
   VEXEL_STATS=1 start_game
   into_menu; into_play
   sleep 1.5  # the first piece comes into sight with its first row
@@ -87,7 +87,7 @@ timing_run() {  # label
 
 ltris_at_scale_2() {
   command -v ltris >/dev/null || [ -x /usr/games/ltris ] || { echo "--- LTris is not installed: not measured beside"; return; }
-  screen_size=1280x1024x24 start_display
+  screen_size=1400x1050x24 start_display
   (cd "$work" && HOME="$work" SDL_AUDIODRIVER=dummy exec "$(command -v ltris || echo /usr/games/ltris)" > ltris.out 2>&1) &
   game_pid=$!
   window=""
@@ -105,7 +105,7 @@ echo "paused and menus below 0.3 % and at most 10 wake-ups a second in all; key 
 echo "median at most 2 ms and p95 at most 8 ms (p95 at most 16.7 ms with nproc busy processes);"
 echo "a row a second within 1 %; mean pass 1.000 ms within 0.5 %; ticksPerSecond 990 to 1000."
 run_at_scale 1024x768x24
-run_at_scale 1280x1024x24
+run_at_scale 1400x1050x24
 run_at_scale 2600x2000x24
 timing_run "timing on a quiet machine"
 busy

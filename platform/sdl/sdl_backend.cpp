@@ -10,10 +10,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/desktop.h"
 #include "platform/graph.h"
+#include "platform/icon.h"
 #include "platform/render.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/text_screen.h"
@@ -29,14 +31,16 @@ bool setInEnvironment(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-// Room left for the window's frame and the desktop's panels beside the picture.
-constexpr int desktopMargin = 40;
+// Room left for the window's frame beside the picture, on every side: its title bar
+// above, its borders left, right and below.
+constexpr int frameMargin = 40;
 
-// The largest whole multiple of the picture that fits the desktop's usable area.
+// The largest whole multiple of the picture that fits the desktop's usable area with the
+// window's frame around it.
 int startingScale() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    const int scale = std::min(usable.w / pictureWidth, (usable.h - desktopMargin) / pictureHeight);
+    const int scale = std::min((usable.w - frameMargin) / pictureWidth, (usable.h - frameMargin) / pictureHeight);
     return std::max(scale, 1);
 }
 
@@ -51,6 +55,10 @@ int startingScale() {
 // in SDL_VIDEODRIVER is the user's own choice and is taken as it is.
 SdlLibrary::SdlLibrary() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // The window's class on X11 and its application id on Wayland name the desktop
+    // entry, so that docks and taskbars group the window under the game's own icon.
+    setenv("SDL_VIDEO_X11_WMCLASS", "vexel", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "vexel", 0);
     if (!setInEnvironment("SDL_VIDEODRIVER")) {
         const bool x11 = setInEnvironment("DISPLAY"), wayland = setInEnvironment("WAYLAND_DISPLAY");
         if (!x11 && !wayland)
@@ -83,6 +91,7 @@ SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
                                    pictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw sdlError("cannot open a window");
     SDL_SetWindowMinimumSize(window_.get(), pictureWidth / 2, pictureHeight / 2);
+    showIcon();
     if (SDL_GetWindowSurface(window_.get()) == nullptr) throw sdlError("cannot draw into the window");
     shown_.emplace(window_.get());
     SDL_SysWMinfo system{};
@@ -93,6 +102,14 @@ SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshMicros_ = 1'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
     if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
+}
+
+// The icon that taskbars and window lists show, drawn at 64 x 64.
+void SdlBackend::showIcon() {
+    constexpr int size = 64;
+    std::vector<std::uint32_t> pixels = drawIcon(size);
+    SdlSurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
 std::uint64_t SdlBackend::nowMicros() {

@@ -77,6 +77,7 @@ private:
     void handle(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* utf8);
+    void showIcon();
     void applyFullScreenWish();
     bool screenChanged() const;
     void present(std::uint64_t now);

@@ -22,7 +22,8 @@ for case in "no display:" "unreachable display::4242"; do
     fail "$what: it said: $(cat "$work/err.txt")"
 done
 
-start_display
+# A screen exactly twice the picture's width: the window must leave room for its frame.
+screen_size=1280x1024x24 start_display
 start_game
 # The start-up text: "Vexel startup program" in light grey on black.
 shown=""
@@ -37,6 +38,12 @@ wait_for 66 92 FF0000 "the splash"
 key space
 # The start menu: the green box.
 wait_for 300 250 00AA00 "the start menu"
+# The window names its desktop entry and carries the icon, and it leaves room for a
+# frame: the whole picture at scale 1, not a window as wide as the screen.
+xprop -id "$window" WM_CLASS | grep -q '= "vexel", "vexel"$' || fail "the window's class: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" -notype 32c _NET_WM_ICON | grep -q '^_NET_WM_ICON = 64, 64, ' || fail "the window carries no 64 x 64 icon"
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w "x" $2}')
+[ "$size" = 640x480 ] || fail "the window opened at $size on a 1280 x 1024 screen"
 
 kill -TERM "$game_pid"
 wait "$game_pid"
