@@ -1,5 +1,6 @@
 #pragma once
-// Pictures of the screen as PNG files, for tests and tools to look at and compare.
+// Pictures of the screen as PNG files: the player's F12, and what tests and tools look at
+// and compare.
 
 #include <cstdint>
 #include <optional>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/desktop.h"
 #include "platform/graph.h"
 #include "platform/icon.h"
+#include "platform/png_file.h"
 #include "platform/render.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/text_screen.h"
@@ -244,6 +246,10 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     }
     if (!key.repeat) droppingRepeats_ = false;
     dropNextText_ = false;
+    if (key.keysym.sym == SDLK_F12) {
+        if (!key.repeat) savePicture();
+        return;
+    }
     if (isFullScreenToggle(key.keysym)) {
         if (!key.repeat) fullScreenWish_ = !fullScreenWish_;
         return;
@@ -260,6 +266,25 @@ void SdlBackend::handleText(const char* utf8) {
         return;
     }
     for (char character : cp437FromUtf8(utf8)) arrived_.push({static_cast<std::uint8_t>(character), 0, nowMicros()});
+}
+
+// F12 keeps the picture as the game drew it, 640 x 480, in the game folder under a name
+// of its own: vexel-DATE-TIME.png, with a number added when that name is taken. The
+// screen shows nothing of it; only a failure is said, on standard error.
+void SdlBackend::savePicture() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "vexel-%Y%m%d-%H%M%S", &local);
+    std::string name = std::string(stamp) + ".png";
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name)); ++n)
+        name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+    try {
+        writeScreenPng(name);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "vexel: the picture could not be saved: %s\n", error.what());
+    }
 }
 
 // Toggles are gathered while the events are taken and the last wish is carried out once,

@@ -78,6 +78,7 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* utf8);
     void showIcon();
+    void savePicture();
     void applyFullScreenWish();
     bool screenChanged() const;
     void present(std::uint64_t now);

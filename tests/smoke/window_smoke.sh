@@ -45,6 +45,15 @@ xprop -id "$window" -notype 32c _NET_WM_ICON | grep -q '^_NET_WM_ICON = 64, 64, 
 size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w "x" $2}')
 [ "$size" = 640x480 ] || fail "the window opened at $size on a 1280 x 1024 screen"
 
+# F12 keeps the picture in the game folder, 640 x 480 as drawn; the menu does not see it.
+key F12
+sleep 0.5
+shots=("$work"/game/vexel-*.png)
+[ -e "${shots[0]}" ] || fail "F12 saved no picture"
+[ "$(identify -format '%wx%h' "${shots[0]}")" = 640x480 ] || fail "the picture is $(identify -format '%wx%h' "${shots[0]}")"
+[ "$(convert "${shots[0]}" -format '%[hex:p{300,250}]' info:)" = 00AA00 ] || fail "the picture is not the start menu"
+wait_for 300 250 00AA00 "the start menu after F12"
+
 kill -TERM "$game_pid"
 wait "$game_pid"
 code=$?
