@@ -33,6 +33,9 @@ bool setInEnvironment(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// How often SDL looks for pads plugged in while none is open.
+constexpr std::uint64_t deviceLookMicros = 500'000;
+
 // Room left for the window's frame beside the picture, on every side: its title bar
 // above, its borders left, right and below.
 constexpr int frameMargin = 40;
@@ -170,11 +173,15 @@ void SdlBackend::waitForKey() {
 
 // On X11 SDL is asked only when the connection had something to say: every look costs
 // SDL several reads of the connection, and a wait that ran out has brought nothing.
+// The pads are not on that connection: SDL reads them, and sees new ones, when asked,
+// every frame while a pad is open and twice a second otherwise.
 void SdlBackend::takeEvents() {
-    if (displaySpoke_ || x11Display_ == nullptr) {
+    const std::uint64_t now = nowMicros();
+    if (displaySpoke_ || x11Display_ == nullptr || (pads_.supported() && now >= nextDeviceLook_)) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         displaySpoke_ = false;
+        nextDeviceLook_ = now + (pads_.anyOpen() ? refreshMicros_ : deviceLookMicros);
     }
     applyFullScreenWish();
 }
@@ -197,6 +204,10 @@ void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
         if (ask && XEventsQueued(x11Display_, QueuedAfterFlush) > 0) {
             displaySpoke_ = true;
             return;
+        }
+        if (pads_.supported()) {
+            until = until == 0 ? nextDeviceLook_ : std::min(until, nextDeviceLook_);
+            if (until <= now) return;
         }
         pollfd display{ConnectionNumber(x11Display_), POLLIN, 0};
         const timespec left{static_cast<time_t>((until - now) / 1'000'000),
@@ -230,6 +241,9 @@ void SdlBackend::handle(const SDL_Event& event) {
     case SDL_QUIT: throw ProgramClosed{};
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT: handleText(event.text.text); break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: pads_.handle(event.cdevice); break;
+    case SDL_CONTROLLERBUTTONDOWN: handlePadButton(event.cbutton); break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) droppingRepeats_ = true;
         shown_->invalidate();
@@ -255,6 +269,13 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
         return;
     }
     if (auto stroke = classicKey(key.keysym)) {
+        stroke->arrivalMicros = nowMicros();
+        arrived_.push(*stroke);
+    }
+}
+
+void SdlBackend::handlePadButton(const SDL_ControllerButtonEvent& button) {
+    if (auto stroke = padKey(static_cast<SDL_GameControllerButton>(button.button))) {
         stroke->arrivalMicros = nowMicros();
         arrived_.push(*stroke);
     }

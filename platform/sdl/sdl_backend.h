@@ -15,6 +15,7 @@
 #include "platform/framebuffer.h"
 #include "platform/key_buffer.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/run_stats.h"
 #include "platform/sdl/window_picture.h"
 #include "platform/tone_generator.h"
@@ -77,6 +78,7 @@ private:
     void handle(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* utf8);
+    void handlePadButton(const SDL_ControllerButtonEvent& button);
     void showIcon();
     void savePicture();
     void applyFullScreenWish();
@@ -85,11 +87,13 @@ private:
     void notePass(std::uint64_t deadline);
 
     SdlLibrary library_;
+    Gamepads pads_;
     SdlPtr<SDL_Window> window_;
     std::optional<WindowPicture> shown_;
     _XDisplay* x11Display_ = nullptr;  // SDL's X11 connection, waited on directly
     bool displaySpoke_ = true;         // the connection had news, or a signal came, since the last look
     bool repliesRead_ = true;          // drawing waited for the display, reading what came meanwhile
+    std::uint64_t nextDeviceLook_ = 0;  // SDL reads the pads (and sees new ones) only when asked
     ToneGenerator tone_;
     AudioOutput audio_{tone_};
     bool toneSounding_ = false;

@@ -1,0 +1,36 @@
+#include "platform/sdl/gamepads.h"
+
+namespace vexel::platform {
+
+std::optional<KeyStroke> padKey(SDL_GameControllerButton button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyStroke{0, scan::up};
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyStroke{0, scan::down};
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyStroke{0, scan::left};
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyStroke{0, scan::right};
+    case SDL_CONTROLLER_BUTTON_A: return KeyStroke{13, 0x1C};
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START: return KeyStroke{27, 0x01};
+    case SDL_CONTROLLER_BUTTON_BACK: return KeyStroke{' ', 0x39};
+    default: return std::nullopt;
+    }
+}
+
+// Pads already plugged in at the start are reported as added too.
+Gamepads::Gamepads() : supported_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+
+Gamepads::~Gamepads() {
+    open_.clear();
+    if (supported_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Gamepads::handle(const SDL_ControllerDeviceEvent& device) {
+    if (device.type == SDL_CONTROLLERDEVICEREMOVED) {
+        open_.erase(device.which);
+        return;
+    }
+    if (SDL_GameController* pad = SDL_GameControllerOpen(device.which))
+        open_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))].reset(pad);
+}
+
+}  // namespace vexel::platform

@@ -1,0 +1,39 @@
+#pragma once
+// Gamepads through SDL's game controller support: the d-pad acts as the arrow keys, A as
+// Enter, B and Start as Escape, Back as Space. Pads plugged in while the game runs are
+// opened when SDL reports them.
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/key_buffer.h"
+
+namespace vexel::platform {
+
+// The key a pad's button stands for; nothing for the buttons the game has no use for.
+std::optional<KeyStroke> padKey(SDL_GameControllerButton button);
+
+class Gamepads {
+public:
+    Gamepads();  // without pad support (no such subsystem) the game plays on the keyboard
+    ~Gamepads();
+    Gamepads(const Gamepads&) = delete;
+    Gamepads& operator=(const Gamepads&) = delete;
+
+    bool supported() const { return supported_; }
+    bool anyOpen() const { return !open_.empty(); }
+    // Opens a pad SDL reports as added, closes one it reports as removed.
+    void handle(const SDL_ControllerDeviceEvent& device);
+
+private:
+    struct Closer {
+        void operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+    };
+    bool supported_ = false;
+    std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, Closer>> open_;
+};
+
+}  // namespace vexel::platform
