@@ -1,7 +1,7 @@
 // Writes pictures of the game's screens as the player sees them, for the README, from a
-// scripted session on the headless backend in a folder of its own (the player's scores
-// in the run folder are never touched).
-//   make_screenshots RUN_FOLDER OUTPUT_FOLDER
+// scripted session on the headless backend in a folder of its own, starting from the
+// shipped high-score table (the player's scores in the run folder are never read).
+//   make_screenshots RUN_FOLDER SHIPPED_HIGH_SCORES OUTPUT_FOLDER
 
 #include <unistd.h>
 
@@ -113,10 +113,22 @@ void session(platform::HeadlessBackend& machine) {
     // Two used slots, so the dialog shows both kinds.
     replaceTextFile(slotFileName(0), formatSavedGame());
     replaceTextFile(slotFileName(4), formatSavedGame());
+    // The save dialog as the player reaches it: SAVE GAME in the in-game menu.
     playScreen();
-    shootAtFirstWait(machine, "save_dialog");
-    machine.type("\x1B", machine.millis() + 5000);
-    savedGamesDialog('s');
+    int waits = 0;
+    machine.onWaitForKey([&machine, &waits] {
+        if (++waits == 1) {  // the menu: down to SAVE GAME
+            for (int down = 1; down <= 4; ++down) machine.typeExtended(0x50);
+            machine.type("\r");
+            return;
+        }
+        shoot("save_dialog");
+        machine.type("\x1B");  // out of the dialog, then up to CONTINUE
+        for (int up = 1; up <= 4; ++up) machine.typeExtended(0x48);
+        machine.type("\r");
+        machine.onWaitForKey(nullptr);
+    });
+    gameMenu();
 
     playScreen();
     for (int column = 1; column <= 10; ++column) board[column][2] = 3;
@@ -143,17 +155,19 @@ void session(platform::HeadlessBackend& machine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_screenshots RUN_FOLDER OUTPUT_FOLDER\n";
+    if (argc != 4) {
+        std::cerr << "usage: make_screenshots RUN_FOLDER SHIPPED_HIGH_SCORES OUTPUT_FOLDER\n";
         return 2;
     }
     const fs::path scratch = fs::temp_directory_path() / ("vexel-screenshots-" + std::to_string(::getpid()));
     try {
-        out = fs::absolute(argv[2]);
+        out = fs::absolute(argv[3]);
         fs::create_directories(out);
         fs::create_directories(scratch);
-        for (const char* file : {"EGAVGA.BGI", "vexel.pic", "vexel.his"})
+        for (const char* file : {"EGAVGA.BGI", "vexel.pic"})
             fs::copy_file(fs::path(argv[1]) / file, scratch / file, fs::copy_options::overwrite_existing);
+        // The table as shipped, never the one a player has filled in the run folder.
+        fs::copy_file(argv[2], scratch / "vexel.his", fs::copy_options::overwrite_existing);
         fs::current_path(scratch);
         platform::HeadlessBackend machine;
         session(machine);
