@@ -79,7 +79,9 @@ timing_run() {  # label
   echo "--- $1"
   # The new piece falls a row a second at level 1: every change of the well is a row.
   echo "    fall at level 1, $("$helper" watch "$window" 8 $(well))"
-  echo "    $("$helper" latency "$window" 40 $(well))"
+  # 30 keys, about 7.5 s: done before the piece lands and the next one, still above
+  # the well, moves unseen.
+  echo "    $("$helper" latency "$window" 30 $(well))"
   "$helper" close "$window"; wait "$game_pid"; game_pid=""
   grep -E "passes|ticksPerSecond" "$work/game/err.txt" | sed 's/^/    /'
   kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
