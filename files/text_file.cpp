@@ -64,14 +64,6 @@ bool writeTemporary(const std::string& target, std::string_view contents, mode_t
     return ::close(fd) == 0 && written;
 }
 
-// The rename itself reaches the disk with the folder.
-void syncFolder(const std::string& target) {
-    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 TextFile readTextFile(std::string_view name, std::size_t limit) {
@@ -105,7 +97,6 @@ bool replaceTextFile(std::string_view name, std::string_view contents) {
         if (!temporary.empty()) ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(target);
     return true;
 }
 
