@@ -102,7 +102,7 @@ SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(window_.get(), &system) && system.subsystem == SDL_SYSWM_X11)
-        x11Display_ = system.info.x11.display;
+        x11Display_ = system.info.x11.display, x11Window_ = system.info.x11.window;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshMicros_ = 1'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
@@ -315,8 +315,42 @@ void SdlBackend::applyFullScreenWish() {
     if (full == fullScreenWish_) return;
     SDL_SetWindowFullscreen(window_.get(), fullScreenWish_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     repliesRead_ = true;
+    placeWithoutManager(fullScreenWish_);
     shown_->invalidate();
     windowDirty_ = true;
+}
+
+// Without a window manager nobody carries out a full-screen wish on X11, yet SDL takes
+// the window for the size it asked for and hands out a surface of that size: the
+// picture would be placed for a window that is not there, off centre and cut. There the
+// program moves the window itself: over the whole display, and back to where it was
+// when it leaves full screen. A window manager (one that says so on the root window, as
+// they all do) is left to do it.
+void SdlBackend::placeWithoutManager(bool full) {
+    if (x11Display_ == nullptr || windowManagerRuns()) return;
+    SDL_Rect place = windowedPlace_;
+    if (full) {
+        XWindowAttributes real{};
+        if (XGetWindowAttributes(x11Display_, x11Window_, &real) == 0) return;
+        windowedPlace_ = {real.x, real.y, real.width, real.height};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_.get()), &place) != 0) return;
+    }
+    if (place.w <= 0 || place.h <= 0) return;
+    XMoveResizeWindow(x11Display_, x11Window_, place.x, place.y, static_cast<unsigned>(place.w), static_cast<unsigned>(place.h));
+    XFlush(x11Display_);
+}
+
+bool SdlBackend::windowManagerRuns() const {
+    const Atom check = XInternAtom(x11Display_, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* value = nullptr;
+    const bool found = XGetWindowProperty(x11Display_, DefaultRootWindow(x11Display_), check, 0, 1, False, AnyPropertyType,
+                                          &type, &format, &items, &left, &value) == Success && items > 0;
+    if (value != nullptr) XFree(value);
+    return found;
 }
 
 bool SdlBackend::screenChanged() const {

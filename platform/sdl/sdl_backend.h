@@ -82,6 +82,8 @@ private:
     void showIcon();
     void savePicture();
     void applyFullScreenWish();
+    void placeWithoutManager(bool full);
+    bool windowManagerRuns() const;
     bool screenChanged() const;
     void present(std::uint64_t now);
     void notePass(std::uint64_t deadline);
@@ -91,6 +93,8 @@ private:
     SdlPtr<SDL_Window> window_;
     std::optional<WindowPicture> shown_;
     _XDisplay* x11Display_ = nullptr;  // SDL's X11 connection, waited on directly
+    unsigned long x11Window_ = 0;
+    SDL_Rect windowedPlace_{};         // where the window was before full screen, without a window manager
     bool displaySpoke_ = true;         // the connection had news, or a signal came, since the last look
     bool repliesRead_ = true;          // drawing waited for the display, reading what came meanwhile
     std::uint64_t nextDeviceLook_ = 0;  // SDL reads the pads (and sees new ones) only when asked

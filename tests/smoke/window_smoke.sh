@@ -54,6 +54,17 @@ shots=("$work"/game/vexel-*.png)
 [ "$(convert "${shots[0]}" -format '%[hex:p{300,250}]' info:)" = 00AA00 ] || fail "the picture is not the start menu"
 wait_for 300 250 00AA00 "the start menu after F12"
 
+# Full screen on and off with no window manager: the window covers the screen, then
+# comes back whole to its place and size, the picture in it where it was.
+geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {print w "x" $2 "+" x "+" y}'; }
+before=$(geometry)
+key F11; sleep 0.5
+[ "$(geometry)" = 1280x1024+0+0 ] || fail "full screen without a window manager: the window is $(geometry)"
+key F11; sleep 0.5
+[ "$(geometry)" = "$before" ] || fail "back from full screen the window is $(geometry), not $before"
+wait_for 300 250 00AA00 "the start menu back from full screen"
+wait_for 0 240 FFFFFF "the start menu's frame at the left edge, back from full screen"
+
 kill -TERM "$game_pid"
 wait "$game_pid"
 code=$?
