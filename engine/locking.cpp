@@ -30,10 +30,7 @@ void flashRows(const RowFlags& rowFull) {
         for (int row = 2; row <= wellRows; ++row)
             if (rowFull[row])
                 for (int column = 1; column <= wellColumns; ++column) drawBlock(cellLeft(column), cellTop(row));
-        if (soundOn)
-            soundEffect(200);
-        else
-            Delay(ticksPerSecond / 13);
+        chirpOrWait(200);
     }
     SetColor(15);
 }

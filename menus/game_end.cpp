@@ -25,10 +25,7 @@ void fillWell() {
             }
             for (int column = 1; column <= wellColumns; ++column) drawBlock(cellLeft(column), cellTop(s));
             for (int column = 1; column <= wellColumns; ++column) drawBlock(cellLeft(column), cellTop(21 - s));
-            if (soundOn)
-                soundEffect(255);
-            else
-                Delay(ticksPerSecond / 13);
+            chirpOrWait(255);
         }
 }
 

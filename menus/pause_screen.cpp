@@ -40,13 +40,6 @@ constexpr Letter letterOf(int j) {
     return {5, j - 10, 25 * (j - 13) + 337, 390};
 }
 
-void chirpOrWait(int pitch) {
-    if (soundOn)
-        soundEffect(static_cast<std::uint8_t>(pitch));
-    else
-        Delay(ticksPerSecond / 13);
-}
-
 void drawLetters() {
     for (int j = 1; j <= 20; ++j) {
         SetColor(9 + static_cast<int>(Random(6)));
@@ -54,7 +47,7 @@ void drawLetters() {
         const std::string& text = infoText[letter.text];
         if (letter.character <= static_cast<int>(text.size()))
             OutTextXY(letter.x, letter.y, text.substr(letter.character - 1, 1));
-        chirpOrWait(2 * j + 180);
+        chirpOrWait(static_cast<std::uint8_t>(2 * j + 180));
         Delay(ticksPerSecond / 5);
     }
 }

@@ -73,10 +73,7 @@ void readyAndGo() {
     lastKey = ReadKey();
     if (lastKey == 0) lastKey = ReadKey();
     clearBox(390, 200, 478, 280);
-    if (soundOn)
-        soundEffect(210);
-    else
-        Delay(ticksPerSecond / 13);
+    chirpOrWait(210);
     SetTextStyle(defaultFont, horizDir, 4);
     OutTextXY(434, 240, "GO");
     SetTextStyle(defaultFont, horizDir, 2);

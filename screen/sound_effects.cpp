@@ -22,4 +22,11 @@ void soundEffect(std::uint8_t pitch) {
     NoSound();
 }
 
+void chirpOrWait(std::uint8_t pitch) {
+    if (soundOn)
+        soundEffect(pitch);
+    else
+        Delay(ticksPerSecond / 13);
+}
+
 }  // namespace vexel

@@ -9,4 +9,8 @@ namespace vexel {
 // passes in tickCounter and leaves it at ticksPerSecond div 13.
 void soundEffect(std::uint8_t pitch);
 
+// The chirp when the sound is on; otherwise the same time of silence (ticksPerSecond
+// div 13 passes), tickCounter untouched.
+void chirpOrWait(std::uint8_t pitch);
+
 }  // namespace vexel

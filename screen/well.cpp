@@ -76,10 +76,7 @@ void drawWell(char mode) {
 }
 
 void drawPreview() {
-    if (soundOn)
-        soundEffect(210);
-    else
-        Delay(ticksPerSecond / 13);
+    chirpOrWait(210);
     clearBox(138, 105, 236, 203);
     if (nextType < 1 || nextType > 7) return;
     const Preview& preview = previews[nextType];
