@@ -4,6 +4,7 @@
 #include "engine/locking.h"
 #include "engine/movement.h"
 #include "engine/rotation.h"
+#include "engine/scoring.h"
 #include "files/exit_banner.h"
 #include "files/start_up.h"
 #include "menus/game_end.h"
@@ -33,7 +34,7 @@ void playPiece() {
     currentType = nextType;
     if (blockY[1] <= 1)
         gameEnd('o');
-    else if (score == 65500)
+    else if (score == scoreCap)
         gameEnd('b');
 }
 

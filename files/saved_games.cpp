@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/game_state.h"
+#include "engine/scoring.h"
 #include "files/file_exists.h"
 #include "files/text_file.h"
 #include "platform/crt.h"
@@ -91,7 +92,7 @@ SavedGame readSavedGame(std::string_view text) {
 // Only values the game itself can produce are taken: they index tables and fill styles.
 // A file cut short was damaged from outside: the game always writes every number.
 bool inRange(const SavedGame& game) {
-    if (!game.whole || game.score > 65500 || game.level < 1 || game.level > 132) return false;
+    if (!game.whole || game.score > scoreCap || game.level < 1 || game.level > 132) return false;
     for (int type = 1; type <= 7; ++type)
         if (game.colours[type] < 1 || game.colours[type] > 14 || game.patterns[type] < 1 || game.patterns[type] > 11)
             return false;
