@@ -19,11 +19,16 @@ before=$(rss)
 after=$(rss)
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
 # Then the window itself: a thousand pairs of full-screen toggles and as many resizes.
-# The toggles come in pairs, so the game must end up in a window of the last size.
+# The toggles come in pairs, so the game must end up in a window, not full screen (a
+# resize that came while it was full screen gives way to the place it had before), and
+# that window must follow the next resize.
 "$helper" window-storm "$window" 1000
 sleep 1
-size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w "x" $2}')
-[ "$size" = 800x600 ] || fail "after the window storm the window is $size, not 800x600 (the screen is ${screen_size:-1024x768x24})"
+geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {print w "x" $2 "+" x "+" y}'; }
+[ "$(geometry)" != 1024x768+0+0 ] || fail "after the window storm the window is full screen"
+xdotool windowsize "$window" 800 600
+sleep 0.5
+[ "$(geometry | cut -d+ -f1)" = 800x600 ] || fail "after the window storm the window is $(geometry), not 800x600"
 start=$(date +%s%N)
 "$helper" close "$window"
 wait "$game_pid"; code=$?; game_pid=""
