@@ -66,13 +66,13 @@ void onePass() {
 // like G, Delete (53h) the sound like S, and plain K, M, P, H act as the arrows.
 void dispatchKey() {
     switch (lastKey) {
-    case 0x4B: movePiece('l'); break;
-    case 0x4D: movePiece('r'); break;
-    case 0x50: softDrop(); break;
-    case 0x48:
+    case scan::left: movePiece('l'); break;
+    case scan::right: movePiece('r'); break;
+    case scan::down: softDrop(); break;
+    case scan::up:
         if (currentType != pieceO) rotatePiece();
         break;
-    case 0x1B: gameMenu(); break;
+    case key::escape: gameMenu(); break;
     case 'g':
     case 'G':
         gridOn = !gridOn;

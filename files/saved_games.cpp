@@ -129,11 +129,11 @@ int chooseSlot(char mode, const std::array<bool, 10>& slotUsed) {
     for (;;) {
         Rectangle(390, 73 + 30 * slot, 560, 103 + 30 * slot);
         do lastKey = ReadKey();
-        while (lastKey != 13 && lastKey != 27 && lastKey != 72 && lastKey != 80);
+        while (lastKey != key::enter && lastKey != key::escape && lastKey != scan::up && lastKey != scan::down);
         Rectangle(390, 73 + 30 * slot, 560, 103 + 30 * slot);
-        if (lastKey == 72 && slot != 0) --slot;
-        if (lastKey == 80 && slot != 9) ++slot;
-        if (lastKey == 27 || (lastKey == 13 && (slotUsed[slot] || mode == 's'))) return slot;
+        if (lastKey == scan::up && slot != 0) --slot;
+        if (lastKey == scan::down && slot != 9) ++slot;
+        if (lastKey == key::escape || (lastKey == key::enter && (slotUsed[slot] || mode == 's'))) return slot;
     }
 }
 
@@ -185,11 +185,11 @@ bool loadSlot(int slot) {
 void workOnSlot(char mode, int slot) {
     if (mode == 's' && !replaceTextFile(slotFileName(slot), formatSavedGame())) {
         panelNotice("SAVE FAILED");
-        lastKey = 27;
+        lastKey = key::escape;
     }
     if (mode == 'l' && !loadSlot(slot)) {
         panelNotice("DAMAGED FILE");
-        lastKey = 27;
+        lastKey = key::escape;
     }
 }
 
@@ -210,7 +210,7 @@ void savedGamesDialog(char mode) {
     drawSlots(slotUsed);
     const int slot = chooseSlot(mode, slotUsed);
     SetWriteMode(copyPut);
-    if (lastKey != 27) workOnSlot(mode, slot);
+    if (lastKey != key::escape) workOnSlot(mode, slot);
 }
 
 }  // namespace vexel

@@ -68,7 +68,7 @@ void reportMissingFiles() {
     WriteLn();
     WriteLn("Press < ENTER > to exit.");
     do lastKey = ReadKey();
-    while (lastKey != 13);
+    while (lastKey != key::enter);
     WriteLn();
 }
 

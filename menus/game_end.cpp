@@ -68,9 +68,9 @@ std::string enterName() {
             continue;
         }
         if (lastKey >= 32 && lastKey <= 122) name += static_cast<char>(lastKey);
-        if (lastKey == 8 && !name.empty()) name.pop_back();
+        if (lastKey == key::backspace && !name.empty()) name.pop_back();
         drawNameLine(name);
-    } while (lastKey != 13 && name.size() < maxNameLength);
+    } while (lastKey != key::enter && name.size() < maxNameLength);
     return name;
 }
 
@@ -138,8 +138,8 @@ void gameEnd(char kind) {
     if (shown.rank <= highScoreEntries) shown = recordHighScore(highScoreFileName, {score, enterName()});
     drawHighScoreTable(shown.table, shown.rank, shown.saved);
     do lastKey = ReadKey();
-    while (lastKey != 13 && lastKey != 27);
-    if (lastKey == 13) {
+    while (lastKey != key::enter && lastKey != key::escape);
+    if (lastKey == key::enter) {
         newGame();
         drawPlayScreen();
         drawWell('f');

@@ -87,11 +87,11 @@ void chooseGameItem(int& item) {
     do {
         highlight(item, 12);
         do lastKey = ReadKey();
-        while (lastKey != 13 && lastKey != 72 && lastKey != 80);
+        while (lastKey != key::enter && lastKey != scan::up && lastKey != scan::down);
         highlight(item, 1);
-        if (lastKey == 72) item = item == 1 ? 6 : item - 1;
-        if (lastKey == 80) item = item == 6 ? 1 : item + 1;
-    } while (lastKey != 13);
+        if (lastKey == scan::up) item = item == 1 ? 6 : item - 1;
+        if (lastKey == scan::down) item = item == 6 ? 1 : item + 1;
+    } while (lastKey != key::enter);
 }
 
 void helpPanelNotice(const char* text) {
@@ -117,10 +117,10 @@ bool actOnGameItem(int item) {
         newGame();
         return true;
     case 3: optionsScreen(); return false;
-    case 4: savedGamesDialog('l'); return lastKey == 13;
+    case 4: savedGamesDialog('l'); return lastKey == key::enter;
     case 5:
         savedGamesDialog('s');
-        if (lastKey == 13) {
+        if (lastKey == key::enter) {
             helpPanelNotice("Game Saved");
             Delay(2u * ticksPerSecond);
         }

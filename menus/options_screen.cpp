@@ -70,11 +70,11 @@ int chooseSwatch(int count, int originX, int originY, bool keepFrame) {
     for (;;) {
         frame();
         readOneOf("\r\x4B\x4D");
-        if (lastKey == 13 && keepFrame) return choice;
+        if (lastKey == key::enter && keepFrame) return choice;
         frame();
-        if (lastKey == 13) return choice;
-        if (lastKey == 0x4D) choice = choice == count ? 1 : choice + 1;
-        if (lastKey == 0x4B) choice = choice == 1 ? count : choice - 1;
+        if (lastKey == key::enter) return choice;
+        if (lastKey == scan::right) choice = choice == count ? 1 : choice + 1;
+        if (lastKey == scan::left) choice = choice == 1 ? count : choice - 1;
     }
 }
 
@@ -89,10 +89,10 @@ void adjustStartLevel() {
         clearBox(121, 421, 311, 449);
         OutTextXY(216, 436, std::to_string(level));
         readOneOf("\r\x48\x50");
-        if (lastKey == 0x50 && level > score / 500 + 1) --level;
-        if (lastKey == 0x48 && level < 120) ++level;
+        if (lastKey == scan::down && level > score / 500 + 1) --level;
+        if (lastKey == scan::up && level < 120) ++level;
         fallInterval = fallIntervalFor(level);
-    } while (lastKey != 13);
+    } while (lastKey != key::enter);
 }
 
 }  // namespace
@@ -117,10 +117,10 @@ void optionsScreen() {
         for (;;) {
             toggleOptionHighlight(static_cast<char>('0' + item));
             readOneOf("\r\x48\x4B\x4D\x50");
-            if (lastKey == 13) break;
+            if (lastKey == key::enter) break;
             toggleOptionHighlight(static_cast<char>('0' + item));
-            if (lastKey == 0x48 || lastKey == 0x4B) item = item == 0 ? 10 : item - 1;
-            if (lastKey == 0x4D || lastKey == 0x50) item = item == 10 ? 0 : item + 1;
+            if (lastKey == scan::up || lastKey == scan::left) item = item == 0 ? 10 : item - 1;
+            if (lastKey == scan::right || lastKey == scan::down) item = item == 10 ? 0 : item + 1;
         }
         if (item == 10) break;
         if (item == 0) soundOn = !soundOn;

@@ -46,12 +46,12 @@ int chooseStartItem() {
         do {
             while (!KeyPressed()) starfieldPass();
             lastKey = ReadKey();
-        } while (lastKey != 13 && lastKey != 72 && lastKey != 80);
+        } while (lastKey != key::enter && lastKey != scan::up && lastKey != scan::down);
         SetColor(14);
         writeStartItem(item);
-        if (lastKey == 72) item = item == 1 ? 4 : item - 1;
-        if (lastKey == 80) item = item == 4 ? 1 : item + 1;
-    } while (lastKey != 13);
+        if (lastKey == scan::up) item = item == 1 ? 4 : item - 1;
+        if (lastKey == scan::down) item = item == 4 ? 1 : item + 1;
+    } while (lastKey != key::enter);
     return item;
 }
 
@@ -60,7 +60,7 @@ bool actOnStartItem(int item) {
     SetColor(15);
     switch (item) {
     case 1: newGame(); return true;
-    case 2: savedGamesDialog('l'); return lastKey == 13;
+    case 2: savedGamesDialog('l'); return lastKey == key::enter;
     case 3: optionsScreen(); return false;
     default: quitRequested = true; return true;
     }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/key_codes.h"
+
 namespace vexel {
 
 // Keyboard: an extended key reads as 0 and then its scan code.

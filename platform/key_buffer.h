@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/key_codes.h"
+
 namespace vexel::platform {
 
 struct KeyStroke {
@@ -13,12 +15,6 @@ struct KeyStroke {
     std::uint8_t scanCode = 0;
     std::uint64_t arrivalMicros = 0;  // when the machine took it in, for latency figures
 };
-
-namespace scan {
-inline constexpr std::uint8_t f1 = 0x3B, f10 = 0x44;
-inline constexpr std::uint8_t home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B, right = 0x4D;
-inline constexpr std::uint8_t end = 0x4F, down = 0x50, pageDown = 0x51, insert = 0x52, del = 0x53;
-}  // namespace scan
 
 class KeyBuffer {
 public:

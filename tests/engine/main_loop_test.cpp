@@ -15,8 +15,8 @@
 namespace vexel::testing {
 namespace {
 
-using platform::scan::del;
-using platform::scan::home;
+using scan::del;
+using scan::home;
 
 class MainLoopTest : public GameTest {
 protected:

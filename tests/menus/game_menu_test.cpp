@@ -12,8 +12,8 @@
 namespace vexel::testing {
 namespace {
 
-using platform::scan::down;
-using platform::scan::up;
+using scan::down;
+using scan::up;
 
 class GameMenuTest : public GameTest {
 protected:

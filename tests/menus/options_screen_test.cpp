@@ -9,10 +9,10 @@
 namespace vexel::testing {
 namespace {
 
-using platform::scan::down;
-using platform::scan::left;
-using platform::scan::right;
-using platform::scan::up;
+using scan::down;
+using scan::left;
+using scan::right;
+using scan::up;
 
 class OptionsTest : public GameTest {
 protected:

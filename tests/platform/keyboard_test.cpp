@@ -10,7 +10,7 @@ namespace {
 using KeyboardTest = PlatformTest;
 
 TEST_F(KeyboardTest, AnExtendedKeyReadsAsZeroThenItsScanCode) {
-    machine.typeExtended(platform::scan::up);
+    machine.typeExtended(scan::up);
     machine.type("a");
     ASSERT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 0);
