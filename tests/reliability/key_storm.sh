@@ -13,10 +13,20 @@ wait_for 66 92 FF0000 "splash"
 key space
 wait_for 300 250 00AA00 "start menu"
 key Return; sleep 0.5; key space; sleep 1
-rss() { awk '/VmRSS/ {print $2}' "/proc/$game_pid/status"; }
-before=$(rss)
-"$helper" storm "$window" "$seconds" 4000 7
-after=$(rss)
+# What a leak would grow: the heap and shared segments, not the pages of the program and
+# its libraries that the first game end or the first tone happens to read in.
+memory() { awk '/^(RssAnon|RssShmem):/ {kb += $2} END {print kb}' "/proc/$game_pid/status"; }
+breakdown() { awk '/^(VmRSS|RssAnon|RssFile|RssShmem):/ {printf "%s %s kB  ", $1, $2}' "/proc/$game_pid/status"; }
+# A few seconds first, so that what is made once (the sound device's thread, the first
+# table) is there before the measure starts. Then two halves: a leak grows in both, while
+# queues that fill up once when the machine falls behind (the display's events) grow in
+# one of them and stay.
+"$helper" storm "$window" 5 4000 3
+before=$(memory); before_parts=$(breakdown)
+"$helper" storm "$window" "$((seconds / 2))" 4000 7
+middle=$(memory)
+"$helper" storm "$window" "$((seconds - seconds / 2))" 4000 8
+after=$(memory); after_parts=$(breakdown)
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
 # Then the window itself: a thousand pairs of full-screen toggles and as many resizes.
 # The toggles come in pairs, so the game must end up in a window, not full screen (a
@@ -33,10 +43,13 @@ start=$(date +%s%N)
 "$helper" close "$window"
 wait "$game_pid"; code=$?; game_pid=""
 took=$((($(date +%s%N) - start) / 1000000))
-echo "key storm: ${seconds} s at 4000 keys/s; resident ${before} kB before, ${after} kB after, peak ${peak} kB"
+echo "key storm: ${seconds} s at 4000 keys/s; heap and shared ${before} kB before, ${middle} kB halfway, ${after} kB after; peak resident ${peak} kB"
+echo "  before: $before_parts"
+echo "  after:  $after_parts"
 echo "window storm: 2000 toggles, 1001 resizes; closed in ${took} ms with exit code ${code}"
 [ "$code" -eq 0 ] || fail "exit code $code"
 [ "$took" -le 1000 ] || fail "it took $took ms to end"
 # Under AddressSanitizer freed memory is held back on purpose, so growth says nothing.
-[ "${STORM_SKIP_MEMORY:-0}" = 1 ] || [ "$after" -le $((before + 4096)) ] || fail "memory grew from $before kB to $after kB"
+[ "${STORM_SKIP_MEMORY:-0}" = 1 ] || [ "$middle" -le $((before + 1024)) ] || [ "$after" -le $((middle + 1024)) ] ||
+    fail "heap and shared memory grew in both halves: $before kB, $middle kB, $after kB"
 echo "key storm test passed"
