@@ -103,6 +103,10 @@ SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(window_.get(), &system) && system.subsystem == SDL_SYSWM_X11)
         x11Display_ = system.info.x11.display, x11Window_ = system.info.x11.window;
+    if (x11Display_ != nullptr) {
+        smallUpdates_.emplace(x11Display_, x11Window_);
+        shown_->sendSmallChangesBy(&*smallUpdates_);
+    }
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshMicros_ = 1'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
@@ -374,8 +378,7 @@ void SdlBackend::present(std::uint64_t now) {
     } else {
         renderText(picture_, true);
     }
-    shown_->show(picture_, changes_);
-    repliesRead_ = true;
+    if (shown_->show(picture_, changes_)) repliesRead_ = true;
     shownGraphics_ = graphics;
     shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
     windowDirty_ = false;

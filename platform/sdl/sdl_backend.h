@@ -91,6 +91,7 @@ private:
     SdlLibrary library_;
     Gamepads pads_;
     SdlPtr<SDL_Window> window_;
+    std::optional<X11SmallUpdates> smallUpdates_;  // before the picture that uses it
     std::optional<WindowPicture> shown_;
     _XDisplay* x11Display_ = nullptr;  // SDL's X11 connection, waited on directly
     unsigned long x11Window_ = 0;

@@ -58,12 +58,12 @@ void changedRectangles(const Framebuffer::Changes& changed, std::vector<SDL_Rect
     if (rects.size() > maximumRectangles) rects = {around(rects)};
 }
 
-void WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed) {
+bool WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed) {
     const bool whole = stale_;
-    if (!prepare()) return;
+    if (!prepare()) return false;
     if (!direct_) {
         showConverted(picture);
-        return;
+        return true;
     }
     sent_.clear();
     if (whole || placement_.scale == 0) {
@@ -80,7 +80,16 @@ void WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuff
             sent_.push_back(onWindow(part));
         }
     }
-    if (!sent_.empty()) SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+    if (sent_.empty() || sendSmall()) return false;
+    SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+    return true;
+}
+
+bool WindowPicture::sendSmall() const {
+    if (small_ == nullptr) return false;
+    long pixels = 0;
+    for (const SDL_Rect& r : sent_) pixels += static_cast<long>(r.w) * r.h;
+    return pixels <= X11SmallUpdates::maximumPixels && small_->send(*surface_, sent_);
 }
 
 // The window's surface is made anew by SDL after every resize.

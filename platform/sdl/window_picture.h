@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/sdl/x11_small_updates.h"
 
 namespace vexel::platform {
 
@@ -35,10 +36,14 @@ using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 class WindowPicture {
 public:
     explicit WindowPicture(SDL_Window* window) : window_(window) {}
+    // Small changes go through this X11 connection when it can take them.
+    void sendSmallChangesBy(X11SmallUpdates* small) { small_ = small != nullptr && small->usable() ? small : nullptr; }
     // After a resize, an exposure or a switch of screens everything is sent again.
     void invalidate() { stale_ = true; }
     // Shows the picture (0xAARRGGBB, 640 x 480) where `changed` says it changed, or whole.
-    void show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed);
+    // True when SDL sent it and waited for the display, reading what the display said
+    // meanwhile.
+    bool show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed);
 
 private:
     bool prepare();
@@ -46,8 +51,10 @@ private:
     void shrinkWhole(std::span<const std::uint32_t> picture);
     void showConverted(std::span<const std::uint32_t> picture);
     SDL_Rect onWindow(const SDL_Rect& part) const;
+    bool sendSmall() const;
 
     SDL_Window* window_;
+    X11SmallUpdates* small_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // belongs to the window
     Placement placement_{};
     bool stale_ = true;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real program in a virtual X display, checks that the window shows what the
-# game drew (the start-up text, the splash, the start menu), types a key into it, and
+# game drew (the start-up text, the splash, the start menu, play to the pixel), types keys into it, and
 # closes it; the program must end with exit code 0. Without a display it must say why
 # in one line and end with exit code 1.
 #   window_smoke.sh VEXEL_BINARY RUN_DIR
@@ -64,6 +64,27 @@ key F11; sleep 0.5
 [ "$(geometry)" = "$before" ] || fail "back from full screen the window is $(geometry), not $before"
 wait_for 300 250 00AA00 "the start menu back from full screen"
 wait_for 0 240 FFFFFF "the start menu's frame at the left edge, back from full screen"
+
+# In play, after the piece has moved and fallen a while, the window must show exactly the
+# picture the game drew: whatever way each change reached the display, none of them may
+# land a pixel off. F12 keeps the game's picture; it is compared with the window while
+# nothing moves between two looks at the window.
+key Return; sleep 0.6; key space; sleep 1.5
+key Left; key Left; key Up; key Right
+same=""
+for attempt in $(seq 8); do
+  rm -f "$work"/game/vexel-*.png
+  import -window "$window" "$work/before.png"
+  key F12
+  import -window "$window" "$work/after.png"
+  drawn=("$work"/game/vexel-*.png)
+  [ -e "${drawn[0]}" ] || continue
+  [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ] || continue
+  same=$(compare -metric AE "$work/after.png" "${drawn[0]}" null: 2>&1)
+  break
+done
+[ -n "$same" ] || fail "in play the window never held still for a comparison"
+[ "$same" = 0 ] || fail "in play $same pixels of the window differ from the game's picture"
 
 kill -TERM "$game_pid"
 wait "$game_pid"
