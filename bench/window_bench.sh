@@ -13,7 +13,7 @@
 # LTris, when installed, is measured beside on its own menu and play, the same way.
 #   window_bench.sh VEXEL_BINARY RUN_DIR X11_HELPER [SECONDS]
 set -u
-binary=$1 staged=$2 helper=$3 seconds=${4:-5}
+binary=$1 staged=$2 helper=$3 seconds=${4:-10}
 for tool in Xvfb xdotool xdpyinfo xwininfo; do command -v "$tool" >/dev/null || { echo "window_bench needs $tool"; exit 1; }; done
 . "$(dirname "$0")/../tests/reliability/window_common.sh"
 clock_ticks=$(getconf CLK_TCK)
