@@ -5,25 +5,22 @@
 namespace vexel {
 
 void clearGameState() {
-    board = {};
-    pieceColor = {};
-    piecePattern = {};
-    infoText = {};
-    blockX = {};
-    blockY = {};
-    landed = quitRequested = soundOn = gridOn = false;
-    score = ticksPerSecond = tickCounter = fallInterval = 0;
-    level = lines = currentType = nextType = rotation = 0;
-    lastKey = 0;
+#define VEXEL_RESET_STATE(type, name) name = {};
+    VEXEL_GAME_STATE(VEXEL_RESET_STATE)
+#undef VEXEL_RESET_STATE
 }
 
 void newGame() {
     score = 0;
     lines = 0;
     level = 1;
+    emptyWell();
+    fallInterval = ticksPerSecond;
+}
+
+void emptyWell() {
     for (int column = 1; column <= wellColumns; ++column)
         for (int row = 1; row <= wellRows; ++row) board[column][row] = 0;
-    fallInterval = ticksPerSecond;
 }
 
 // Level 0 exists only before the first game; it counts as level 1 here so the interval

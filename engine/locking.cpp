@@ -67,7 +67,7 @@ void clearFullRows() {
 void recolourTitleFrame() {
     do SetColor(static_cast<int>(Random(14) + 1));
     while (GetColor() == 7);
-    Rectangle(56, 25, 318, 57);
+    outlineBox(titleFrame);
     SetColor(15);
 }
 

@@ -32,14 +32,12 @@ constexpr Offset turns[8][4][4] = {
      {{-1, 0}, {0, -1}, {+2, -2}, {+1, -1}}},
 };
 
-constexpr int statesOf(std::uint8_t type) { return type >= pieceT ? 4 : 2; }
-
 }  // namespace
 
 // No wall kicks: a turn that leaves the area or meets a locked block is not made.
 void rotatePiece() {
     if (currentType < pieceI || currentType > pieceJ) return;
-    const int states = statesOf(currentType);
+    const int states = rotationStates(currentType);
     const int line = rotation >= 1 && rotation <= states ? rotation - 1 : states - 1;
     std::int8_t newX[5], newY[5];
     for (int i = 1; i <= 4; ++i) {

@@ -102,9 +102,8 @@ bool inRange(const SavedGame& game) {
     return true;
 }
 
-void panelNotice(const char* text) {
-    clearBox(353, 53, 597, 427);
-    OutTextXY(475, 240, text);
+void dialogNotice(const char* text) {
+    panelNotice(dialogInside, text);
     Delay(2u * ticksPerSecond);
 }
 
@@ -184,25 +183,25 @@ bool loadSlot(int slot) {
 // is said so on the panel, and the dialog does not end with Enter.
 void workOnSlot(char mode, int slot) {
     if (mode == 's' && !replaceTextFile(slotFileName(slot), formatSavedGame())) {
-        panelNotice("SAVE FAILED");
+        dialogNotice("SAVE FAILED");
         lastKey = key::escape;
     }
     if (mode == 'l' && !loadSlot(slot)) {
-        panelNotice("DAMAGED FILE");
+        dialogNotice("DAMAGED FILE");
         lastKey = key::escape;
     }
 }
 
 void savedGamesDialog(char mode) {
-    zoomFrame(350, 50, 600, 430);
-    clearBox(351, 51, 599, 429);
-    Rectangle(352, 52, 598, 428);
+    zoomFrame(panelFrame);
+    clearBox(panelInside);
+    outlineBox(dialogFrame);
     std::array<bool, 10> slotUsed{};
     bool anySlotUsed = false;
     for (int n = 0; n <= 9; ++n)
         if (fileExists(slotFileName(n))) slotUsed[n] = anySlotUsed = true;
     if (mode == 'l' && !anySlotUsed) {
-        OutTextXY(475, 240, "NO GAME SAVED");
+        OutTextXY(noticeX, noticeY, "NO GAME SAVED");
         lastKey = ' ';
         Delay(2u * ticksPerSecond);
         return;

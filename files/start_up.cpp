@@ -3,6 +3,7 @@
 #include "engine/game_state.h"
 #include "files/binary_reader.h"
 #include "files/file_exists.h"
+#include "files/high_scores.h"
 #include "files/picture_file.h"
 #include "files/splash.h"
 #include "menus/start_menu.h"
@@ -18,10 +19,13 @@ struct RequiredFile {
     const char* reportedAs;
 };
 
+// The graphics driver's file: only looked for, never read.
+constexpr char driverFileName[] = "EGAVGA.BGI";
+
 constexpr RequiredFile requiredFiles[] = {
-    {"EGAVGA.BGI", "EGAVGA.BGI"},
-    {"vexel.pic", "VEXEL.PIC"},
-    {"vexel.his", "VEXEL.HIS"},
+    {driverFileName, "EGAVGA.BGI"},
+    {pictureFileName, "VEXEL.PIC"},
+    {highScoreFileName, "VEXEL.HIS"},
 };
 
 // Where each info text lies among the 90 characters; n from 62 to 65 belongs to none.

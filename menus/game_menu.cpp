@@ -13,7 +13,9 @@ namespace vexel {
 
 namespace {
 
-constexpr const char* gameItems[7] = {"", "CONTINUE", "NEW GAME", "OPTION", "LOAD GAME", "SAVE GAME", "EXIT GAME"};
+enum GameItem { itemContinue = 1, itemNewGame, itemOption, itemLoadGame, itemSaveGame, itemExitGame };
+constexpr const char* gameItems[itemExitGame + 1] = {"",          "CONTINUE",  "NEW GAME", "OPTION",
+                                                     "LOAD GAME", "SAVE GAME", "EXIT GAME"};
 constexpr char creditsLine[] = "A Vexel game, made with care";
 
 struct KeyCap {
@@ -69,13 +71,13 @@ void drawGamePage() {
     Rectangle(50, 50, 250, 250);
     SetFillStyle(solidFill, 2);
     Bar(51, 51, 249, 249);
-    Rectangle(350, 50, 600, 430);
-    clearBox(351, 51, 599, 429);
+    outlineBox(panelFrame);
+    clearBox(panelInside);
     drawKeyCaps();
     drawHelpTexts();
     SetTextStyle(defaultFont, horizDir, 2);
     SetColor(7);
-    for (int item = 1; item <= 6; ++item) OutTextXY(150, 270 + 30 * item, gameItems[item]);
+    for (int item = itemContinue; item <= itemExitGame; ++item) OutTextXY(150, 270 + 30 * item, gameItems[item]);
 }
 
 void highlight(int item, int colour) {
@@ -89,15 +91,14 @@ void chooseGameItem(int& item) {
         do lastKey = ReadKey();
         while (lastKey != key::enter && lastKey != scan::up && lastKey != scan::down);
         highlight(item, 1);
-        if (lastKey == scan::up) item = item == 1 ? 6 : item - 1;
-        if (lastKey == scan::down) item = item == 6 ? 1 : item + 1;
+        if (lastKey == scan::up) item = item == itemContinue ? itemExitGame : item - 1;
+        if (lastKey == scan::down) item = item == itemExitGame ? itemContinue : item + 1;
     } while (lastKey != key::enter);
 }
 
 void helpPanelNotice(const char* text) {
-    clearBox(351, 51, 599, 429);
     SetColor(15);
-    OutTextXY(475, 240, text);
+    panelNotice(panelInside, text);
 }
 
 bool confirmed() {
@@ -111,21 +112,21 @@ bool confirmed() {
 bool actOnGameItem(int item) {
     SetColor(15);
     switch (item) {
-    case 1: return true;
-    case 2:
+    case itemContinue: return true;
+    case itemNewGame:
         if (!confirmed()) return false;
         newGame();
         return true;
-    case 3: optionsScreen(); return false;
-    case 4: savedGamesDialog('l'); return lastKey == key::enter;
-    case 5:
+    case itemOption: optionsScreen(); return false;
+    case itemLoadGame: savedGamesDialog('l'); return lastKey == key::enter;
+    case itemSaveGame:
         savedGamesDialog('s');
         if (lastKey == key::enter) {
             helpPanelNotice("Game Saved");
             Delay(2u * ticksPerSecond);
         }
         return false;
-    default:
+    default:  // EXIT GAME
         if (!confirmed()) return false;
         quitRequested = true;
         return true;
@@ -135,14 +136,14 @@ bool actOnGameItem(int item) {
 }  // namespace
 
 void gameMenu() {
-    int item = 1;
+    int item = itemContinue;
     do {
         drawGamePage();
         chooseGameItem(item);
     } while (!actOnGameItem(item));
     // NEW GAME and LOAD GAME end the falling piece's turn without locking it; block 1 in
     // row 3 keeps the game-over test silent.
-    if (item == 2 || item == 4) {
+    if (item == itemNewGame || item == itemLoadGame) {
         landed = true;
         blockY[1] = 3;
     }

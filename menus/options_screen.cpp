@@ -1,5 +1,7 @@
 #include "menus/options_screen.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "engine/game_state.h"
@@ -14,6 +16,10 @@ namespace {
 struct Box {
     int x1, y1, x2, y2;
 };
+
+// The items in the order the arrows walk them: sound, grid, the seven pieces' styles,
+// the start level and OK; each has its highlight below.
+constexpr int itemSound = 0, itemGrid = 1, itemFirstPiece = 2, itemLastPiece = 8, itemStartLevel = 9, itemOk = 10;
 
 constexpr Box highlights[11] = {
     {115, 30, 285, 65},   {355, 30, 525, 65},   {141, 95, 195, 149},  {282, 95, 380, 127},
@@ -33,9 +39,9 @@ constexpr Box pictures[8][2] = {
     {{287, 260, 353, 282}, {331, 282, 353, 304}},
 };
 
-unsigned char readOneOf(std::string_view accepted) {
+unsigned char readOneOf(std::initializer_list<std::uint8_t> accepted) {
     do lastKey = ReadKey();
-    while (accepted.find(static_cast<char>(lastKey)) == std::string_view::npos);
+    while (std::find(accepted.begin(), accepted.end(), lastKey) == accepted.end());
     return lastKey;
 }
 
@@ -69,7 +75,7 @@ int chooseSwatch(int count, int originX, int originY, bool keepFrame) {
     auto frame = [&] { Rectangle(25 * choice + originX, originY, 25 * choice + originX + 26, originY + 26); };
     for (;;) {
         frame();
-        readOneOf("\r\x4B\x4D");
+        readOneOf({key::enter, scan::left, scan::right});
         if (lastKey == key::enter && keepFrame) return choice;
         frame();
         if (lastKey == key::enter) return choice;
@@ -88,7 +94,7 @@ void adjustStartLevel() {
     do {
         clearBox(121, 421, 311, 449);
         OutTextXY(216, 436, std::to_string(level));
-        readOneOf("\r\x48\x50");
+        readOneOf({key::enter, scan::up, scan::down});
         if (lastKey == scan::down && level > score / 500 + 1) --level;
         if (lastKey == scan::up && level < 120) ++level;
         fallInterval = fallIntervalFor(level);
@@ -99,7 +105,7 @@ void adjustStartLevel() {
 
 void toggleOptionHighlight(char code) {
     const int item = code - '0';
-    if (item < 0 || item > 10) return;
+    if (item < itemSound || item > itemOk) return;
     const Box& box = highlights[item];
     Rectangle(box.x1, box.y1, box.x2, box.y2);
 }
@@ -111,22 +117,22 @@ void optionsScreen() {
     Bar(1, 1, 638, 478);
     Rectangle(100, 20, 540, 460);
     SetWriteMode(xorPut);
-    int item = 0;
+    int item = itemSound;
     for (;;) {
         drawOptionsPage();
         for (;;) {
             toggleOptionHighlight(static_cast<char>('0' + item));
-            readOneOf("\r\x48\x4B\x4D\x50");
+            readOneOf({key::enter, scan::up, scan::left, scan::right, scan::down});
             if (lastKey == key::enter) break;
             toggleOptionHighlight(static_cast<char>('0' + item));
-            if (lastKey == scan::up || lastKey == scan::left) item = item == 0 ? 10 : item - 1;
-            if (lastKey == scan::right || lastKey == scan::down) item = item == 10 ? 0 : item + 1;
+            if (lastKey == scan::up || lastKey == scan::left) item = item == itemSound ? itemOk : item - 1;
+            if (lastKey == scan::right || lastKey == scan::down) item = item == itemOk ? itemSound : item + 1;
         }
-        if (item == 10) break;
-        if (item == 0) soundOn = !soundOn;
-        if (item == 1) gridOn = !gridOn;
-        if (item >= 2 && item <= 8) choosePieceStyle(item - 1);
-        if (item == 9 && level > 0) adjustStartLevel();
+        if (item == itemOk) break;
+        if (item == itemSound) soundOn = !soundOn;
+        if (item == itemGrid) gridOn = !gridOn;
+        if (item >= itemFirstPiece && item <= itemLastPiece) choosePieceStyle(item - itemFirstPiece + 1);
+        if (item == itemStartLevel && level > 0) adjustStartLevel();
     }
     SetWriteMode(copyPut);
     SetColor(15);

@@ -9,6 +9,7 @@
 #include "screen/drawing.h"
 #include "screen/sound_effects.h"
 #include "screen/well.h"
+#include "screen/layout.h"
 
 namespace vexel {
 
@@ -67,7 +68,7 @@ void drawHearts() {
 // waiting for the game.
 void letterAndHeartAnimation() {
     while (!KeyPressed()) {
-        clearBox(324, 20, 544, 460);
+        clearBox(wellBox);
         SetTextStyle(defaultFont, horizDir, 3);
         drawLetters();
         Delay(3u * ticksPerSecond);
@@ -89,13 +90,11 @@ void addPointsSlowly() {
 }  // namespace
 
 void pauseScreen() {
-    clearBox(324, 20, 544, 460);
+    clearBox(wellBox);
     OutTextXY(434, 150, "PAUSED");
     OutTextXY(434, 350, "PRESS SPACE");
     const std::string word = collectWord();
-    if (word == infoText[2])
-        for (int column = 1; column <= wellColumns; ++column)
-            for (int row = 1; row <= wellRows; ++row) board[column][row] = 0;
+    if (word == infoText[2]) emptyWell();
     if (word == infoText[3]) letterAndHeartAnimation();
     if (word == infoText[4]) addPointsSlowly();
     drawWell('f');

@@ -14,7 +14,8 @@ namespace vexel {
 
 namespace {
 
-constexpr const char* startItems[5] = {"", "START NEW GAME", "LOAD GAME", "OPTION", "EXIT"};
+enum StartItem { itemStartNewGame = 1, itemLoadGame, itemOption, itemExit };
+constexpr const char* startItems[itemExit + 1] = {"", "START NEW GAME", "LOAD GAME", "OPTION", "EXIT"};
 
 void writeStartItem(int item) { OutTextXY(320, 115 + 50 * item, startItems[item]); }
 
@@ -26,7 +27,7 @@ void drawStartPage() {
     Bar(189, 116, 441, 364);
     Rectangle(190, 117, 440, 363);
     SetColor(14);
-    for (int item = 1; item <= 4; ++item) writeStartItem(item);
+    for (int item = itemStartNewGame; item <= itemExit; ++item) writeStartItem(item);
 }
 
 // One dot of the starfield, never on the outer outline nor near the box.
@@ -39,7 +40,7 @@ void starfieldPass() {
 
 // Returns the chosen item once Enter is pressed.
 int chooseStartItem() {
-    int item = 1;
+    int item = itemStartNewGame;
     do {
         SetColor(12);
         writeStartItem(item);
@@ -49,8 +50,8 @@ int chooseStartItem() {
         } while (lastKey != key::enter && lastKey != scan::up && lastKey != scan::down);
         SetColor(14);
         writeStartItem(item);
-        if (lastKey == scan::up) item = item == 1 ? 4 : item - 1;
-        if (lastKey == scan::down) item = item == 4 ? 1 : item + 1;
+        if (lastKey == scan::up) item = item == itemStartNewGame ? itemExit : item - 1;
+        if (lastKey == scan::down) item = item == itemExit ? itemStartNewGame : item + 1;
     } while (lastKey != key::enter);
     return item;
 }
@@ -59,10 +60,10 @@ int chooseStartItem() {
 bool actOnStartItem(int item) {
     SetColor(15);
     switch (item) {
-    case 1: newGame(); return true;
-    case 2: savedGamesDialog('l'); return lastKey == key::enter;
-    case 3: optionsScreen(); return false;
-    default: quitRequested = true; return true;
+    case itemStartNewGame: newGame(); return true;
+    case itemLoadGame: savedGamesDialog('l'); return lastKey == key::enter;
+    case itemOption: optionsScreen(); return false;
+    default: quitRequested = true; return true;  // EXIT
     }
 }
 

@@ -57,9 +57,9 @@ void writePngWithAlpha(const std::string& path, std::span<const std::uint32_t> p
 }
 
 void writeScreenPng(const std::string& path) {
-    std::vector<std::uint32_t> picture(pictureWidth * pictureHeight);
+    std::vector<std::uint32_t> picture(screenWidth * screenHeight);
     renderScreen(picture);
-    writePng(path, picture, pictureWidth, pictureHeight);
+    writePng(path, picture, screenWidth, screenHeight);
 }
 
 std::optional<Picture> readPng(const std::string& path) {

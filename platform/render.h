@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <span>
 
-namespace vexel::platform {
+#include "platform/framebuffer.h"
 
-inline constexpr int pictureWidth = 640;
-inline constexpr int pictureHeight = 480;
+namespace vexel::platform {
 
 // 0xAARRGGBB per pixel, rows from the top.
 void renderGraphics(std::span<std::uint32_t> out);

@@ -30,6 +30,13 @@ void clearBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
 }
 
+void outlineBox(const ScreenBox& box) { Rectangle(box.x1, box.y1, box.x2, box.y2); }
+
+void panelNotice(const ScreenBox& area, const char* text) {
+    clearBox(area);
+    OutTextXY(noticeX, noticeY, text);
+}
+
 void drawBlock(std::int16_t x, std::int16_t y) {
     Bar(x, y, x + 22, y + 22);
     Rectangle(x, y, x + 22, y + 22);
@@ -39,14 +46,14 @@ namespace {
 
 struct Counter {
     char which;
-    std::int16_t x1, y1, x2, y2;  // the box that is cleared
-    std::int16_t textX, textY;    // where the digits are centred
+    ScreenBox box;               // cleared before the digits are written
+    std::int16_t textX, textY;  // where the digits are centred
 };
 
 constexpr Counter counters[] = {
-    {'s', 122, 250, 252, 300, 187, 275},
-    {'l', 218, 350, 278, 385, 248, 367},
-    {'e', 96, 350, 156, 385, 126, 367},
+    {'s', scoreBox, 187, 275},
+    {'l', linesBox, 248, 367},
+    {'e', levelBox, 126, 367},
 };
 
 unsigned counterValue(char which) {
@@ -60,7 +67,7 @@ unsigned counterValue(char which) {
 void drawCounter(char which) {
     for (const Counter& counter : counters) {
         if (counter.which != which) continue;
-        clearBox(counter.x1, counter.y1, counter.x2, counter.y2);
+        clearBox(counter.box);
         OutTextXY(counter.textX, counter.textY, std::to_string(counterValue(which)));
     }
 }

@@ -9,17 +9,10 @@ namespace vexel {
 
 namespace {
 
-struct Box {
-    std::int16_t x1, y1, x2, y2;
-};
-
-// Cleared in this order: wellBox, previewBox, scoreBox, linesBox, levelBox.
-constexpr Box clearedBoxes[] = {
-    {324, 20, 544, 460}, {138, 105, 236, 203}, {122, 250, 252, 300}, {218, 350, 278, 385}, {96, 350, 156, 385},
-};
+constexpr ScreenBox clearedBoxes[] = {wellBox, previewBox, scoreBox, linesBox, levelBox};
 
 // A white edge one pixel above and one to the left of each small box.
-constexpr Box edgeLines[] = {
+constexpr ScreenBox edgeLines[] = {
     {138, 104, 236, 104}, {137, 104, 137, 203},  // previewBox
     {122, 249, 252, 249}, {121, 249, 121, 300},  // scoreBox
     {96, 349, 156, 349},  {95, 349, 95, 385},    // levelBox
@@ -30,7 +23,7 @@ void drawLabels() {
     SetColor(14);
     OutTextXY(187, 42, infoText[1]);
     SetColor(13);
-    Rectangle(56, 25, 318, 57);
+    outlineBox(titleFrame);
     SetColor(4);
     OutTextXY(187, 90, "Next");
     SetColor(5);
@@ -55,9 +48,9 @@ void drawPlayScreen() {
     FloodFill(320, 9, GetMaxColor());
     SetFillStyle(solidFill, 7);
     Bar(51, 16, 589, 464);
-    for (const Box& box : clearedBoxes) clearBox(box.x1, box.y1, box.x2, box.y2);
+    for (const ScreenBox& box : clearedBoxes) clearBox(box);
     drawLabels();
-    for (const Box& edge : edgeLines) Line(edge.x1, edge.y1, edge.x2, edge.y2);
+    for (const ScreenBox& edge : edgeLines) Line(edge.x1, edge.y1, edge.x2, edge.y2);
     SetTextStyle(defaultFont, horizDir, 2);
     drawPreview();
     drawCounter('s');

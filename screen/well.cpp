@@ -7,6 +7,7 @@
 #include "platform/graph.h"
 #include "screen/drawing.h"
 #include "screen/sound_effects.h"
+#include "screen/layout.h"
 
 namespace vexel {
 
@@ -40,7 +41,7 @@ void drawFallingPiece() {
 }
 
 void drawWholeWell() {
-    clearBox(324, 20, 544, 460);
+    clearBox(wellBox);
     for (int column = 1; column <= wellColumns; ++column)
         for (int row = 1; row <= wellRows; ++row) {
             const std::uint8_t type = board[column][row];
@@ -77,7 +78,7 @@ void drawWell(char mode) {
 
 void drawPreview() {
     chirpOrWait(210);
-    clearBox(138, 105, 236, 203);
+    clearBox(previewBox);
     if (nextType < 1 || nextType > 7) return;
     const Preview& preview = previews[nextType];
     SetFillStyle(piecePattern[nextType], pieceColor[nextType]);

@@ -120,16 +120,16 @@ std::string readFile(const std::string& name) {
 
 ::testing::AssertionResult matchesGolden(const std::string& name) {
     const std::filesystem::path golden = std::filesystem::path(VEXEL_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
-    std::vector<std::uint32_t> actual(platform::pictureWidth * platform::pictureHeight);
+    std::vector<std::uint32_t> actual(platform::screenWidth * platform::screenHeight);
     platform::renderScreen(actual);
     if (const char* update = std::getenv("VEXEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        platform::writePng(golden.string(), actual, platform::pictureWidth, platform::pictureHeight);
+        platform::writePng(golden.string(), actual, platform::screenWidth, platform::screenHeight);
         return ::testing::AssertionSuccess();
     }
     const auto expected = platform::readPng(golden.string());
     if (expected && expected->pixels == actual) return ::testing::AssertionSuccess();
     const std::filesystem::path written = std::filesystem::path(VEXEL_TEST_OUTPUT_DIR) / (name + ".actual.png");
-    platform::writePng(written.string(), actual, platform::pictureWidth, platform::pictureHeight);
+    platform::writePng(written.string(), actual, platform::screenWidth, platform::screenHeight);
     return ::testing::AssertionFailure() << "the screen differs from " << golden << (expected ? "" : " (unreadable)")
                                          << "; the actual picture is " << written;
 }

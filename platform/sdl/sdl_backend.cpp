@@ -45,7 +45,7 @@ constexpr int frameMargin = 40;
 int startingScale() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    const int scale = std::min((usable.w - frameMargin) / pictureWidth, (usable.h - frameMargin) / pictureHeight);
+    const int scale = std::min((usable.w - frameMargin) / screenWidth, (usable.h - frameMargin) / screenHeight);
     return std::max(scale, 1);
 }
 
@@ -90,12 +90,12 @@ void ArrivedKeys::release(std::uint64_t upTo) {
     }
 }
 
-SdlBackend::SdlBackend() : picture_(pictureWidth * pictureHeight, 0xFF000000u) {
+SdlBackend::SdlBackend() : picture_(screenWidth * screenHeight, 0xFF000000u) {
     const int scale = startingScale();
-    window_.reset(SDL_CreateWindow("Vexel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth * scale,
-                                   pictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    window_.reset(SDL_CreateWindow("Vexel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                                   screenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw sdlError("cannot open a window");
-    SDL_SetWindowMinimumSize(window_.get(), pictureWidth / 2, pictureHeight / 2);
+    SDL_SetWindowMinimumSize(window_.get(), screenWidth / 2, screenHeight / 2);
     showIcon();
     if (SDL_GetWindowSurface(window_.get()) == nullptr) throw sdlError("cannot draw into the window");
     shown_.emplace(window_.get());
@@ -369,11 +369,11 @@ void SdlBackend::present(std::uint64_t now) {
     const bool graphics = graphicsOpen();
     framebuffer.takeChanges(changes_);
     if (graphics != shownGraphics_ || !graphics) {
-        changes_.fill({0, pictureWidth - 1});
+        changes_.fill({0, screenWidth - 1});
         shown_->invalidate();
     }
     if (graphics) {
-        for (int y = 0; y < pictureHeight; ++y)
+        for (int y = 0; y < screenHeight; ++y)
             if (!changes_[y].empty()) renderGraphicsSpan(picture_, y, changes_[y].left, changes_[y].right);
     } else {
         renderText(picture_, true);

@@ -14,7 +14,7 @@ constexpr int joinGap = 16;
 constexpr std::size_t maximumRectangles = 48;
 
 SDL_Rect around(const std::vector<SDL_Rect>& rects) {
-    int x1 = pictureWidth, y1 = pictureHeight, x2 = 0, y2 = 0;
+    int x1 = screenWidth, y1 = screenHeight, x2 = 0, y2 = 0;
     for (const SDL_Rect& r : rects) {
         x1 = std::min(x1, r.x), y1 = std::min(y1, r.y);
         x2 = std::max(x2, r.x + r.w), y2 = std::max(y2, r.y + r.h);
@@ -25,12 +25,12 @@ SDL_Rect around(const std::vector<SDL_Rect>& rects) {
 }  // namespace
 
 Placement placePicture(int windowWidth, int windowHeight) {
-    const int scale = std::min(windowWidth / pictureWidth, windowHeight / pictureHeight);
+    const int scale = std::min(windowWidth / screenWidth, windowHeight / screenHeight);
     if (scale >= 1)
-        return {scale, {(windowWidth - pictureWidth * scale) / 2, (windowHeight - pictureHeight * scale) / 2,
-                        pictureWidth * scale, pictureHeight * scale}};
-    const int width = std::max(1, std::min(windowWidth, windowHeight * pictureWidth / pictureHeight));
-    const int height = std::max(1, width * pictureHeight / pictureWidth);
+        return {scale, {(windowWidth - screenWidth * scale) / 2, (windowHeight - screenHeight * scale) / 2,
+                        screenWidth * scale, screenHeight * scale}};
+    const int width = std::max(1, std::min(windowWidth, windowHeight * screenWidth / screenHeight));
+    const int height = std::max(1, width * screenHeight / screenWidth);
     return {0, {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height}};
 }
 
@@ -41,7 +41,7 @@ void changedRectangles(const Framebuffer::Changes& changed, std::vector<SDL_Rect
         if (right >= left) rects.push_back({left, top, right - left + 1, bottom - top + 1});
         right = -1;
     };
-    for (int y = 0; y < pictureHeight; ++y) {
+    for (int y = 0; y < screenHeight; ++y) {
         const Framebuffer::RowSpan& span = changed[y];
         if (span.empty()) {
             close(y - 1);
@@ -54,7 +54,7 @@ void changedRectangles(const Framebuffer::Changes& changed, std::vector<SDL_Rect
             left = std::min(left, span.left), right = std::max(right, span.right);
         }
     }
-    close(pictureHeight - 1);
+    close(screenHeight - 1);
     if (rects.size() > maximumRectangles) rects = {around(rects)};
 }
 
@@ -71,7 +71,7 @@ bool WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuff
         if (placement_.scale == 0)
             shrinkWhole(picture);
         else
-            scaleRectangle(picture, {0, 0, pictureWidth, pictureHeight});
+            scaleRectangle(picture, {0, 0, screenWidth, screenHeight});
         sent_.push_back({0, 0, surface_->w, surface_->h});
     } else {
         changedRectangles(changed, parts_);
@@ -106,8 +106,8 @@ bool WindowPicture::prepare() {
 // A window surface of another pixel form (a 16-bit display, say) gets the whole picture
 // through SDL's own conversion and scaling.
 void WindowPicture::showConverted(std::span<const std::uint32_t> picture) {
-    SdlSurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture.data()), pictureWidth,
-                                                            pictureHeight, 32, pictureWidth * 4,
+    SdlSurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture.data()), screenWidth,
+                                                            screenHeight, 32, screenWidth * 4,
                                                             SDL_PIXELFORMAT_ARGB8888));
     if (!source) return;
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
@@ -130,7 +130,7 @@ void WindowPicture::scaleRectangle(std::span<const std::uint32_t> picture, const
     auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
     for (int y = part.y; y < part.y + part.h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + (target.y + (y - part.y) * s) * surface_->pitch) + target.x;
-        const std::uint32_t* source = picture.data() + y * pictureWidth + part.x;
+        const std::uint32_t* source = picture.data() + y * screenWidth + part.x;
         for (int x = 0; x < part.w; ++x) std::fill_n(row + x * s, s, source[x]);
         for (int copy = 1; copy < s; ++copy)
             std::copy_n(row, part.w * s, reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(row) + copy * surface_->pitch));
@@ -144,8 +144,8 @@ void WindowPicture::shrinkWhole(std::span<const std::uint32_t> picture) {
     auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
     for (int y = 0; y < area.h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + (area.y + y) * surface_->pitch) + area.x;
-        const std::uint32_t* source = picture.data() + (y * pictureHeight / area.h) * pictureWidth;
-        for (int x = 0; x < area.w; ++x) row[x] = source[x * pictureWidth / area.w];
+        const std::uint32_t* source = picture.data() + (y * screenHeight / area.h) * screenWidth;
+        for (int x = 0; x < area.w; ++x) row[x] = source[x * screenWidth / area.w];
     }
 }
 

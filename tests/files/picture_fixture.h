@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
-
-inline const std::vector<std::string> testInfoTexts{
-    "   V E X E L   ", "Bricksclear", "THANKS_ALOT", "BonusForVexels", "FORPLAYING", "Built by team ", "Version 1.0"};
 
 class PictureFileTest : public GameTest {
 protected:

@@ -4,6 +4,7 @@
 #include "menus/game_end.h"
 #include "platform/graph.h"
 #include "screen/play_screen.h"
+#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -43,7 +44,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         newGame();
-        infoText[1] = "   V E X E L   ";
+        useTestInfoTexts();
         nextType = pieceO;
         drawPlayScreen();
         writeFile("vexel.his", formatHighScores(tableOf({900, 800, 700, 600, 500, 400, 300, 200, 100})));

@@ -7,6 +7,7 @@
 #include "platform/key_buffer.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
+#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -20,8 +21,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         newGame();
-        infoText = {"", "   V E X E L   ", "Bricksclear", "THANKS_ALOT", "BonusForVexels", "FORPLAYING",
-                    "Built by team ", "Version 1.0"};
+        useTestInfoTexts();
         score = 800;
         board[3][20] = 2;
         currentType = pieceT;
@@ -110,10 +110,10 @@ TEST_F(GameMenuTest, LoadGameTakesTheSavedGameAndDropsThePiece) {
 
 TEST_F(GameMenuTest, OptionsChangesShowWhenTheMenuCloses) {
     choose(3);
-    machine.typeExtended(0x4D);
+    machine.typeExtended(scan::right);
     machine.type("\r");          // grid on
-    machine.typeExtended(0x4B);
-    machine.typeExtended(0x4B);
+    machine.typeExtended(scan::left);
+    machine.typeExtended(scan::left);
     machine.type("\r");          // OK
     machine.typeExtended(up);
     machine.typeExtended(up);

@@ -7,6 +7,7 @@
 #include "screen/play_screen.h"
 #include "screen/well.h"
 #include "platform/font8x8.h"
+#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -17,8 +18,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         newGame();
-        infoText = {"", "   V E X E L   ", "Bricksclear", "THANKS_ALOT", "BonusForVexels", "FORPLAYING", "", ""};
-        infoText[1] = "   V E X E L   ";
+        useTestInfoTexts();
         nextType = pieceO;
         drawPlayScreen();
         currentType = pieceT;

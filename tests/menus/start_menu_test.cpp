@@ -7,6 +7,7 @@
 #include "platform/graph.h"
 #include "platform/key_buffer.h"
 #include "screen/well.h"
+#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -19,7 +20,7 @@ class StartMenuTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        infoText[1] = "   V E X E L   ";
+        useTestInfoTexts();
     }
 };
 
@@ -65,7 +66,7 @@ TEST_F(StartMenuTest, OptionAndACancelledLoadDrawThePageAgainFromItemOne) {
     machine.typeExtended(down);
     machine.typeExtended(down);
     machine.type("\r");                 // OPTION
-    machine.typeExtended(0x4B);
+    machine.typeExtended(scan::left);
     machine.type("\r");                 // OK
     machine.typeExtended(down);
     machine.type("\r");                 // LOAD GAME, with a saved game

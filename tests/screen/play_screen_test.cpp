@@ -7,6 +7,7 @@
 #include "platform/painter.h"
 #include "screen/drawing.h"
 #include "screen/play_screen.h"
+#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         newGame();
-        infoText[1] = "   V E X E L   ";
+        useTestInfoTexts();
         nextType = pieceZ;
     }
 };

@@ -14,6 +14,7 @@
 #include "platform/graph.h"
 #include "screen/sound_effects.h"
 #include "screen/well.h"
+#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -111,7 +112,7 @@ TEST_F(SoundEffectTest, EachEventHasItsPitch) {
         for (int i = 0; i < 9; ++i) table += "60000 best\r\n";
         return table;
     }());
-    infoText = {"", "   V E X E L   ", "Bricksclear", "THANKS_ALOT", "BonusForVexels", "FORPLAYING", "", ""};
+    useTestInfoTexts();
     for (const Case& c : cases) {
         int driver = vgaDriver, mode = vgaHiMode;
         InitGraph(driver, mode, " ");

@@ -5,6 +5,7 @@
 #include "platform/graph.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
+#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         newGame();
-        infoText[1] = "   V E X E L   ";
+        useTestInfoTexts();
         nextType = pieceS;
         drawPlayScreen();
     }

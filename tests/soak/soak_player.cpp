@@ -5,6 +5,8 @@
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
+#include "engine/rotation.h"
+#include "engine/scoring.h"
 #include "files/exit_banner.h"
 #include "files/high_scores.h"
 #include "files/start_up.h"
@@ -12,6 +14,7 @@
 #include "platform/graph.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/key_buffer.h"
+#include "tests/info_texts.h"
 #include "tools/picture_writer.h"
 #include "tools/splash_art.h"
 
@@ -19,15 +22,12 @@ namespace vexel::soak {
 
 namespace {
 
-const std::vector<std::string> infoTexts{"   V E X E L   ", "Bricksclear", "THANKS_ALOT", "BonusForVexels",
-                                         "FORPLAYING",      "Built by team ", "Version 1.0"};
-
 void writeGameFiles() {
     std::ofstream("EGAVGA.BGI") << "marker";
     std::ofstream("vexel.his", std::ios::binary) << formatHighScores({});
     std::vector<std::string> banner(10, std::string(65, '*'));
     tools::drawSplashArt();
-    const auto picture = tools::buildPictureFile(banner, infoTexts);
+    const auto picture = tools::buildPictureFile(banner, testing::testInfoTexts);
     std::ofstream("vexel.pic", std::ios::binary)
         .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
     CloseGraph();
@@ -42,15 +42,15 @@ public:
     void typeNext(platform::HeadlessBackend& machine) {
         const std::uint64_t at = machine.millis() + pick(300) + 1;
         const unsigned roll = pick(100);
-        if (roll < 30) machine.typeExtended(std::array<std::uint8_t, 3>{0x4B, 0x4D, 0x48}[pick(3)], at);
-        else if (roll < 40) machine.typeExtended(0x50, at);
+        if (roll < 30) machine.typeExtended(std::array<std::uint8_t, 3>{scan::left, scan::right, scan::up}[pick(3)], at);
+        else if (roll < 40) machine.typeExtended(scan::down, at);
         else if (roll < 48) machine.type(std::string(1, "KMHP"[pick(4)]), at);
         else if (roll < 53) machine.type(" ", at);
         else if (roll < 57) machine.type("\x1B", at);
         else if (roll < 62) machine.type("\r", at);
         else if (roll < 68) machine.type(std::string(1, "gGsS"[pick(4)]), at);
         else if (roll < 74) machine.type(std::string(1, "yYnN"[pick(4)]), at);
-        else if (roll < 77) machine.type(infoTexts[1 + pick(3)] + " ", at);
+        else if (roll < 77) machine.type(testing::testInfoTexts[1 + pick(3)] + " ", at);
         else if (roll < 80) machine.type("\x08", at);
         else if (roll < 83) machine.typeExtended(static_cast<std::uint8_t>(0x3B + pick(25)), at);
         else machine.type(std::string(1, static_cast<char>(32 + pick(95))), at);
@@ -61,8 +61,6 @@ private:
     std::mt19937_64 random_;
 };
 
-int statesOf(std::uint8_t type) { return type == pieceO ? 1 : type <= pieceS ? 2 : 4; }
-
 // The invariants of the game state that hold after every pass.
 class InvariantCheck {
 public:
@@ -70,7 +68,7 @@ public:
 
     void operator()() {
         ++result_.passesChecked;
-        if (score > 65500) fail("score above 65500");
+        if (score > scoreCap) fail("score above its cap");
         for (int column = 1; column <= wellColumns; ++column)
             for (int row = 1; row <= wellRows; ++row)
                 if (board[column][row] > 7) fail("a board cell above 7");
@@ -79,7 +77,7 @@ public:
         if (fallInterval != fallIntervalFor(level)) fail("fallInterval is not fallIntervalFor(level)");
         // Rotation 0: the first piece of a run is not created yet.
         if (landed || rotation == 0 || currentType < 1 || currentType > 7) return;
-        if (rotation < 1 || rotation > statesOf(currentType)) fail("rotation outside its type's states");
+        if (rotation < 1 || rotation > rotationStates(currentType)) fail("rotation outside its type's states");
         for (int i = 1; i <= 4; ++i) {
             if (blockX[i] < 1 || blockX[i] > 10 || blockY[i] < -1 || blockY[i] > 20) fail("a block outside the area");
             else if (blockY[i] >= 1 && board[blockX[i]][blockY[i]] != 0) fail("a block on an occupied cell");
