@@ -38,6 +38,8 @@ void showSplash(std::string_view name) {
         }
     SetMapMask(15);
     lastKey = ReadKey();
+    // Twice, as the game always has. The second changes nothing on the screen; it is kept
+    // on purpose, so that the start-up makes the same calls in the same order as ever.
     ClearDevice();
     ClearDevice();
     for (const PaletteChange& change : splashPalette) SetPalette(change.entry, change.standardValue);

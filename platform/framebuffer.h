@@ -88,5 +88,7 @@ private:
 
 // The one screen of the program.
 extern Framebuffer framebuffer;
+// True while graphics are open: the screen shows the graphics page, not the text screen.
+inline constinit bool graphicsShown = false;
 
 }  // namespace vexel::platform

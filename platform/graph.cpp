@@ -9,14 +9,13 @@ using platform::framebuffer;
 using platform::painter;
 
 namespace {
-constinit bool inGraphics = false;
 constinit std::uint8_t mapMask = 15;
 }  // namespace
 
 void InitGraph(int& driver, int& mode, std::string_view) {
     driver = vgaDriver;
     mode = vgaHiMode;
-    inGraphics = true;
+    platform::graphicsShown = true;
     mapMask = 15;
     painter.reset();
     for (int entry = 0; entry < platform::paletteSize; ++entry)
@@ -25,11 +24,11 @@ void InitGraph(int& driver, int& mode, std::string_view) {
 }
 
 void CloseGraph() {
-    inGraphics = false;
+    platform::graphicsShown = false;
     framebuffer.touch();
 }
 
-bool graphicsOpen() { return inGraphics; }
+bool graphicsOpen() { return platform::graphicsShown; }
 
 // There is one page; it is always the one shown and drawn on.
 void SetVisualPage(int) {}

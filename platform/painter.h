@@ -1,7 +1,9 @@
 #pragma once
 // The painter: the graphics state (viewport, colours, fill and text style, write mode)
 // and every drawing primitive. Coordinates given to it are relative to the viewport's
-// corner; everything is clipped in one place, `plot` and `clipRect`.
+// corner. Everything is clipped to `clip()`, the viewport while clipping is on: lines,
+// rectangles and text pixel by pixel in `plot`; `putPixel`, `bar`, `floodFill` and
+// `outText` test against it themselves before they draw.
 
 #include <cstdint>
 #include <string_view>

@@ -4,7 +4,6 @@
 
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
 #include "platform/text_screen.h"
 
 namespace vexel::platform {
@@ -62,7 +61,7 @@ void renderText(std::span<std::uint32_t> out, bool showCursor) {
 }
 
 void renderScreen(std::span<std::uint32_t> out) {
-    if (graphicsOpen())
+    if (graphicsShown)
         renderGraphics(out);
     else
         renderText(out, true);

@@ -1,22 +1,24 @@
-// Writes the game's icon at the usual sizes.
-//   make_icons OUTPUT_FOLDER     writes vexel-16.png ... vexel-256.png
+// Writes the game's icon at the sizes the build asks for.
+//   make_icons OUTPUT_FOLDER SIZE...     writes vexel-SIZE.png for each size
 
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/icon.h"
 #include "platform/png_file.h"
 
-
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_icons OUTPUT_FOLDER\n";
+    if (argc < 3) {
+        std::cerr << "usage: make_icons OUTPUT_FOLDER SIZE...\n";
         return 2;
     }
     try {
         std::filesystem::create_directories(argv[1]);
-        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        for (int i = 2; i < argc; ++i) {
+            const int size = std::stoi(argv[i]);
+            if (size < 1 || size > 1024) throw std::invalid_argument(std::string("no icon size: ") + argv[i]);
             const auto path = std::filesystem::path(argv[1]) / ("vexel-" + std::to_string(size) + ".png");
             vexel::platform::writePngWithAlpha(path.string(), vexel::platform::drawIcon(size), size, size);
         }

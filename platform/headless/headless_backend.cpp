@@ -2,7 +2,6 @@
 
 #include "platform/deadline_clock.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
 #include "platform/painter.h"
 #include "platform/text_screen.h"
 
@@ -13,7 +12,8 @@ HeadlessBackend::HeadlessBackend() {
     textScreen = TextScreen{};
     framebuffer = Framebuffer{};
     painter.reset();
-    CloseGraph();
+    graphicsShown = false;
+    framebuffer.touch();
     deadlineClock.restartAt(0);
     useBackend(this);
 }

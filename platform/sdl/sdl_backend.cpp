@@ -15,7 +15,6 @@
 
 #include "platform/cp437.h"
 #include "platform/desktop.h"
-#include "platform/graph.h"
 #include "platform/icon.h"
 #include "platform/png_file.h"
 #include "platform/render.h"
@@ -32,6 +31,9 @@ bool setInEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
+
+// One pass of the game's clock.
+constexpr std::uint64_t passMicros = 1000;
 
 // How often SDL looks for pads plugged in while none is open.
 constexpr std::uint64_t deviceLookMicros = 500'000;
@@ -142,7 +144,7 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
             now = nowMicros();
             // A key ends the wait at once; the pass may run up to a millisecond early, so
             // the key is shown without waiting for its pass's deadline.
-            if (now >= wake || (!arrived_.empty() && deadline <= now + 1000)) break;
+            if (now >= wake || (!arrived_.empty() && deadline <= now + passMicros)) break;
             std::uint64_t until = wake;
             if (screenChanged()) until = std::min(until, std::max(deadline, lastPresent_ + refreshMicros_));
             waitForEvents(until, until <= deadline);
@@ -358,7 +360,7 @@ bool SdlBackend::windowManagerRuns() const {
 }
 
 bool SdlBackend::screenChanged() const {
-    const bool graphics = graphicsOpen();
+    const bool graphics = graphicsShown;
     const std::uint64_t generation = graphics ? framebuffer.generation() : textScreen.generation();
     return windowDirty_ || graphics != shownGraphics_ || generation != shownGeneration_;
 }
@@ -366,7 +368,7 @@ bool SdlBackend::screenChanged() const {
 // Only what changed since the last frame is converted and sent; the text screen, and the
 // page after a switch between the two, go whole.
 void SdlBackend::present(std::uint64_t now) {
-    const bool graphics = graphicsOpen();
+    const bool graphics = graphicsShown;
     framebuffer.takeChanges(changes_);
     if (graphics != shownGraphics_ || !graphics) {
         changes_.fill({0, screenWidth - 1});
@@ -406,7 +408,7 @@ void SdlBackend::stopTone() {
 void SdlBackend::notePass(std::uint64_t deadline) {
     if (!stats_) return;
     const std::uint64_t now = nowMicros();
-    if (deadline == lastDeadline_ + 1000 && lastPassEnd_ != 0) stats_->pass(now - lastPassEnd_);
+    if (deadline == lastDeadline_ + passMicros && lastPassEnd_ != 0) stats_->pass(now - lastPassEnd_);
     lastDeadline_ = deadline;
     lastPassEnd_ = now;
 }
