@@ -1,30 +1,10 @@
 #pragma once
-// Ten slots of saved games, "vexel0.sav" to "vexel9.sav", and the dialog that loads and
-// saves them.
-
-#include <cstddef>
-#include <string>
-#include <string_view>
+// The dialog that loads and saves the ten slots of saved games.
 
 namespace vexel {
 
 // 'l' loads, 's' saves. lastKey tells how it ended: 13 done, 27 cancelled or failed,
 // 32 nothing to load.
 void savedGamesDialog(char mode);
-
-std::string slotFileName(int slot);
-
-// The saved game as text, and the game state taken back from such a text. A text whose
-// values the game could not have written (a cell above 7, a colour outside 1 to 14, a
-// pattern outside 1 to 11, a level outside 1 to 132, a score above 65500), or one that
-// ends before its last number or holds something else where a number belongs, changes
-// nothing and gives false.
-std::string formatSavedGame();
-bool loadSavedGame(std::string_view text);
-
-// The longest slot the game writes: "65500 132 255 65535" on the first line, seven
-// pairs "14 11 " on the second, twenty rows of ten "7 ", each line ended by CR LF. A
-// longer file is no slot of this game.
-inline constexpr std::size_t slotFileLimit = (19 + 2) + (7 * 6 + 2) + 20 * (10 * 2 + 2);
 
 }  // namespace vexel

@@ -12,7 +12,7 @@
 #include "engine/game_state.h"
 #include "files/exit_banner.h"
 #include "files/picture_file.h"
-#include "files/saved_games.h"
+#include "files/saved_game_file.h"
 #include "files/splash.h"
 #include "files/start_up.h"
 #include "files/text_file.h"

@@ -2,6 +2,7 @@
 
 #include "engine/game_state.h"
 #include "files/start_up.h"
+#include "files/saved_game_file.h"
 #include "files/saved_games.h"
 #include "platform/graph.h"
 #include "tests/test_support.h"

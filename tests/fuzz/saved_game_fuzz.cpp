@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/game_state.h"
-#include "files/saved_games.h"
+#include "files/saved_game_file.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

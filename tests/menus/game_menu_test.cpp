@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_state.h"
-#include "files/saved_games.h"
+#include "files/saved_game_file.h"
 #include "menus/game_menu.h"
 #include "platform/graph.h"
 #include "platform/key_buffer.h"
