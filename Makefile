@@ -2,29 +2,32 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WERROR=ON makes every compiler warning an error, as CI builds.
+WERROR ?= OFF
+CONFIGURE = $(CMAKE_FLAGS) -DVEXEL_WERROR=$(WERROR)
 
 .PHONY: play test sanitize fuzz soak bench package screenshots build deps-play deps-test deps-fuzz deps-bench deps-package clean
 FUZZ_SECONDS ?= 60
 
 play: deps-play
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_TESTS=OFF
+	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target vexel stage-run
 	cd $(BUILD)/run && ./vexel
 
 test: deps-test
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_TESTS=ON
+	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-test
-	cmake -S . -B build-sanitize $(CMAKE_FLAGS) -DVEXEL_SANITIZE=ON
+	cmake -S . -B build-sanitize $(CONFIGURE) -DVEXEL_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, starting from its corpus in tests/fuzz/corpus/.
 fuzz: deps-fuzz
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DVEXEL_FUZZ=ON -DVEXEL_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CONFIGURE) -DVEXEL_FUZZ=ON -DVEXEL_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz-targets
 	tests/fuzz/run_fuzzers.sh build-fuzz/tests/fuzz $(FUZZ_SECONDS)
 
@@ -42,7 +45,7 @@ bench: deps-bench
 
 # A .deb of the game: build/vexel_VERSION_ARCH.deb.
 package: deps-package
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_TESTS=ON
+	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack
 	tests/package/check_deb.sh $(BUILD)/vexel_*.deb
@@ -52,7 +55,7 @@ screenshots: build
 	cmake --build $(BUILD) --target screenshots
 
 build: deps-test
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVEXEL_TESTS=ON
+	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps-play:

@@ -1,10 +1,10 @@
-// The program's entry: the game in a desktop window.
+// The program's entry: the game in a window of the SDL backend.
 
 #include <string>
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
-#include "platform/desktop.h"
+#include "platform/sdl/run_in_window.h"
 
 namespace {
 

@@ -35,7 +35,7 @@ unsigned char ReadKey() {
 void Delay(unsigned milliseconds) {
     if (milliseconds == 0) return;
     Backend& machine = backend();
-    machine.sleepUntil(deadlineClock.next(machine.nowMicros(), milliseconds * 1000ULL));
+    machine.sleepUntil(deadlineClock.next(machine.nowMicros(), milliseconds * passMicros));
 }
 
 void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, std::uint16_t& hundredths) {

@@ -8,6 +8,9 @@
 
 namespace vexel::platform {
 
+// One millisecond of Delay: a pass of the game's clock.
+inline constexpr std::uint64_t passMicros = 1000;
+
 class DeadlineClock {
 public:
     static constexpr std::uint64_t maximumLagMicros = 50'000;

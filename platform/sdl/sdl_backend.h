@@ -1,6 +1,8 @@
 #pragma once
-// The desktop backend: a resizable window that shows the graphics page or the text
-// screen, keyboard input in the classic codes, and the speaker through the sound card.
+// The SDL backend: a resizable window that shows the graphics page or the text screen,
+// keyboard and pad input in the classic codes, and the speaker through the sound card.
+// Its work is spread by concern: sdl_backend.cpp the clock, the tones and the seed,
+// sdl_events.cpp the waiting and the input, sdl_window.cpp the window and its frames.
 
 #include <SDL.h>
 
@@ -14,45 +16,17 @@
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
 #include "platform/key_buffer.h"
+#include "platform/sdl/arrived_keys.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/run_stats.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/sdl/window_picture.h"
 #include "platform/tone_generator.h"
 
 struct _XDisplay;
 
 namespace vexel::platform {
-
-struct SdlDeleter {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-
-template <typename T>
-using SdlPtr = std::unique_ptr<T, SdlDeleter>;
-
-// SDL itself, initialised for video, for as long as the backend lives.
-class SdlLibrary {
-public:
-    SdlLibrary();
-    ~SdlLibrary() { SDL_Quit(); }
-    SdlLibrary(const SdlLibrary&) = delete;
-    SdlLibrary& operator=(const SdlLibrary&) = delete;
-};
-
-// Keys taken from the window, waiting for the pass at which they arrived.
-class ArrivedKeys {
-public:
-    void push(const KeyStroke& key);  // a key that does not fit is dropped, as a PC would
-    // Moves the keys that arrived by `upTo` into the key buffer, in order.
-    void release(std::uint64_t upTo);
-    bool empty() const { return count_ == 0; }
-
-private:
-    static constexpr int capacity = 64;
-    std::array<KeyStroke, capacity> keys_{};
-    int head_ = 0, count_ = 0;
-};
 
 class SdlBackend final : public Backend {
 public:
@@ -79,6 +53,7 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* utf8);
     void handlePadButton(const SDL_ControllerButtonEvent& button);
+    void openWindow();
     void showIcon();
     void savePicture();
     void applyFullScreenWish();

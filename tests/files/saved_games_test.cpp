@@ -58,7 +58,8 @@ TEST_F(SavedGamesTest, LoadingTakesTheValuesAndWorksOutTheFallInterval) {
 // A saved game of the defaults with a score, a level and one locked cell, as text lines.
 std::vector<std::string> savedLines() {
     std::vector<std::string> lines{"120 2 5 970", "3 1 4 1 1 1 2 1 6 1 5 1 14 1 "};
-    for (int row = 1; row <= 20; ++row) lines.push_back(row == 20 ? "0 0 0 0 0 0 0 0 0 6 " : "0 0 0 0 0 0 0 0 0 0 ");
+    lines.resize(2 + 20, "0 0 0 0 0 0 0 0 0 0 ");
+    lines.back() = "0 0 0 0 0 0 0 0 0 6 ";
     return lines;
 }
 

@@ -35,8 +35,8 @@ TEST_F(StartUpTest, AllFilesMissingListsThemInOrderAndWaitsForEnter) {
     startUp();
     EXPECT_TRUE(quitRequested);
     EXPECT_FALSE(graphicsOpen());
-    EXPECT_EQ(textRow(1), std::string(34, ' ') + "ACCESS ERROR");
-    EXPECT_EQ(textRow(2), std::string(31, ' ') + std::string(18, '='));
+    EXPECT_EQ(textRow(1), std::string(34, ' ').append("ACCESS ERROR"));
+    EXPECT_EQ(textRow(2), std::string(31, ' ').append(18, '='));
     EXPECT_EQ(textRow(4), "File not found :");
     EXPECT_EQ(textRow(6), "EGAVGA.BGI");
     EXPECT_EQ(textRow(7), "VEXEL.PIC");

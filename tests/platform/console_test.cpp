@@ -16,7 +16,7 @@ TEST_F(ConsoleTest, FieldWidthsRightAlign) {
     WriteLn();
     Write(42, 5);
     Write("toolong", 3);
-    EXPECT_EQ(textRow(1), std::string(34, ' ') + "ACCESS ERROR");
+    EXPECT_EQ(textRow(1), std::string(34, ' ').append("ACCESS ERROR"));
     EXPECT_EQ(textRow(2), "   42toolong");
 }
 

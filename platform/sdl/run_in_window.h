@@ -1,5 +1,6 @@
 #pragma once
-// Runs a program in a desktop window: the window, keyboard and speaker of the real game.
+// Runs a program in a window of the SDL backend: the window, keyboard and speaker of the
+// real game.
 
 #include <string>
 

@@ -1,0 +1,192 @@
+// The SDL backend's waiting and its input: the passes' sleep on the display connection,
+// the events of the window, the keyboard and the pads.
+
+#include <SDL_syswm.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/deadline_clock.h"
+#include "platform/sdl/key_translation.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace vexel::platform {
+
+namespace {
+
+// How often SDL looks for pads plugged in while none is open.
+constexpr std::uint64_t deviceLookMicros = 500'000;
+
+}  // namespace
+
+// A pass that must wait shows what changed and sleeps on the display connection. While no
+// tone sounds and no key waits for its pass, the sleep runs on to the next frame, and the
+// passes in between follow in a burst when it ends: nobody can see or hear them, every
+// key still enters the key buffer at the pass of its arrival, and a key wakes the program
+// at once.
+void SdlBackend::sleepUntil(std::uint64_t deadline) {
+    std::uint64_t now = nowMicros();
+    if (now < deadline) {
+        const bool seen = toneSounding_ || !arrived_.empty();  // a tone, or a key for a pass to come
+        const std::uint64_t wake = seen ? deadline : std::max(deadline, lastWake_ + refreshMicros_);
+        for (;;) {
+            takeEvents();
+            tendWindow(now);
+            now = nowMicros();
+            // A key ends the wait at once; the pass may run up to a millisecond early, so
+            // the key is shown without waiting for its pass's deadline.
+            if (now >= wake || (!arrived_.empty() && deadline <= now + passMicros)) break;
+            std::uint64_t until = wake;
+            if (screenChanged()) until = std::min(until, std::max(deadline, lastPresent_ + refreshMicros_));
+            waitForEvents(until, until <= deadline);
+            now = nowMicros();
+        }
+        lastWake_ = now;
+    }
+    currentDeadline_ = deadline;
+    arrived_.release(deadline);
+    notePass(deadline);
+}
+
+void SdlBackend::pollEvents() { arrived_.release(currentDeadline_); }
+
+// Nothing wakes the program while it waits for a key but the key, the window, a frame
+// that is due, or the end of a sound.
+void SdlBackend::waitForKey() {
+    for (;;) {
+        takeEvents();
+        const std::uint64_t now = nowMicros();
+        arrived_.release(now);
+        if (keyBuffer.waiting()) return;
+        tendWindow(now);
+        std::uint64_t until = audio_.closeIfSilent(now);
+        if (screenChanged()) {
+            const std::uint64_t due = lastPresent_ + refreshMicros_;
+            until = until == 0 ? due : std::min(until, due);
+        }
+        waitForEvents(until, false);
+    }
+}
+
+// On X11 SDL is asked only when the connection had something to say: every look costs
+// SDL several reads of the connection, and a wait that ran out has brought nothing.
+// The pads are not on that connection: SDL reads them, and sees new ones, when asked,
+// every frame while a pad is open and twice a second otherwise.
+void SdlBackend::takeEvents() {
+    const std::uint64_t now = nowMicros();
+    if (displaySpoke_ || x11Display_ == nullptr || (pads_.supported() && now >= nextDeviceLook_)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+        displaySpoke_ = false;
+        nextDeviceLook_ = now + (pads_.anyOpen() ? refreshMicros_ : deviceLookMicros);
+    }
+    applyFullScreenWish();
+}
+
+// Blocks on the display connection until an event comes or the time is reached (0: no
+// time). On X11 the program polls the connection itself, to the microsecond; SDL's own
+// timed wait is left alone there, because it asks another connection of SDL's to wake
+// the window, and a wake-up that reaches the display after the window has gone ends the
+// program with an X error. SDL's queue is always empty here: takeEvents has drained it.
+void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
+    const std::uint64_t now = nowMicros();
+    if (until != 0 && until <= now) return;
+    if (x11Display_ != nullptr) {
+        // Drawing waits for the display's replies, and events that came meanwhile wait
+        // in the X library's queues, where they would not wake the poll. So after drawing
+        // the queues are asked first, which also sends what is still buffered; SDL's own
+        // look at the events leaves them empty and its requests sent.
+        const bool ask = repliesRead_;
+        repliesRead_ = false;
+        if (ask && XEventsQueued(x11Display_, QueuedAfterFlush) > 0) {
+            displaySpoke_ = true;
+            return;
+        }
+        if (pads_.supported()) {
+            until = until == 0 ? nextDeviceLook_ : std::min(until, nextDeviceLook_);
+            if (until <= now) return;
+        }
+        pollfd display{ConnectionNumber(x11Display_), POLLIN, 0};
+        const timespec left{static_cast<time_t>((until - now) / 1'000'000),
+                            static_cast<long>((until - now) % 1'000'000 * 1000)};
+        // Anything but a wait that ran out (input, an error, a signal SDL turns into a
+        // quit) has SDL look at its events.
+        if (ppoll(&display, 1, until == 0 ? nullptr : &left, nullptr) != 0) displaySpoke_ = true;
+        return;
+    }
+    SDL_Event event;
+    if (until == 0) {
+        if (SDL_WaitEvent(&event)) handle(event);
+        return;
+    }
+    const std::uint64_t left = until - now;
+    if (precise && left < 1000) {
+        std::this_thread::sleep_until(start_ + std::chrono::microseconds(until));
+        return;
+    }
+    const auto millis = static_cast<int>(precise ? left / 1000 : (left + 999) / 1000);
+    if (SDL_WaitEventTimeout(&event, millis)) handle(event);
+}
+
+void SdlBackend::tendWindow(std::uint64_t now) {
+    if (screenChanged() && now >= lastPresent_ + refreshMicros_) present(now);
+    audio_.closeIfSilent(now);
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: throw ProgramClosed{};
+    case SDL_KEYDOWN: handleKeyDown(event.key); break;
+    case SDL_TEXTINPUT: handleText(event.text.text); break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: pads_.handle(event.cdevice); break;
+    case SDL_CONTROLLERBUTTONDOWN: handlePadButton(event.cbutton); break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) droppingRepeats_ = true;
+        shown_->invalidate();
+        windowDirty_ = true;
+        break;
+    default: break;
+    }
+}
+
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
+    if (key.repeat && droppingRepeats_) {
+        dropNextText_ = true;
+        return;
+    }
+    if (!key.repeat) droppingRepeats_ = false;
+    dropNextText_ = false;
+    if (key.keysym.sym == SDLK_F12) {
+        if (!key.repeat) savePicture();
+        return;
+    }
+    if (isFullScreenToggle(key.keysym)) {
+        if (!key.repeat) fullScreenWish_ = !fullScreenWish_;
+        return;
+    }
+    if (auto stroke = classicKey(key.keysym)) {
+        stroke->arrivalMicros = nowMicros();
+        arrived_.push(*stroke);
+    }
+}
+
+void SdlBackend::handlePadButton(const SDL_ControllerButtonEvent& button) {
+    if (auto stroke = padKey(static_cast<SDL_GameControllerButton>(button.button))) {
+        stroke->arrivalMicros = nowMicros();
+        arrived_.push(*stroke);
+    }
+}
+
+void SdlBackend::handleText(const char* utf8) {
+    if (dropNextText_) {
+        dropNextText_ = false;
+        return;
+    }
+    for (char character : cp437FromUtf8(utf8)) arrived_.push({static_cast<std::uint8_t>(character), 0, nowMicros()});
+}
+
+}  // namespace vexel::platform

@@ -1,0 +1,164 @@
+// The SDL backend's window: opening it, full screen, the frames that show what changed,
+// and the picture kept with F12.
+
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/icon.h"
+#include "platform/png_file.h"
+#include "platform/render.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/text_screen.h"
+
+namespace vexel::platform {
+
+namespace {
+
+// Room left for the window's frame beside the picture, on every side: its title bar
+// above, its borders left, right and below.
+constexpr int frameMargin = 40;
+
+// The largest whole multiple of the picture that fits the desktop's usable area with the
+// window's frame around it.
+int startingScale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    const int scale = std::min((usable.w - frameMargin) / screenWidth, (usable.h - frameMargin) / screenHeight);
+    return std::max(scale, 1);
+}
+
+}  // namespace
+
+// The window at the largest scale that fits, with its icon and its surface; on X11 also
+// the display connection beneath it, waited on directly and used for small changes.
+void SdlBackend::openWindow() {
+    const int scale = startingScale();
+    window_.reset(SDL_CreateWindow("Vexel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                                   screenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) throw sdlError("cannot open a window");
+    SDL_SetWindowMinimumSize(window_.get(), screenWidth / 2, screenHeight / 2);
+    showIcon();
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) throw sdlError("cannot draw into the window");
+    shown_.emplace(window_.get());
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(window_.get(), &system) && system.subsystem == SDL_SYSWM_X11)
+        x11Display_ = system.info.x11.display, x11Window_ = system.info.x11.window;
+    if (x11Display_ != nullptr) {
+        smallUpdates_.emplace(x11Display_, x11Window_);
+        shown_->sendSmallChangesBy(&*smallUpdates_);
+    }
+}
+
+// The icon that taskbars and window lists show, drawn at 64 x 64.
+void SdlBackend::showIcon() {
+    constexpr int size = 64;
+    std::vector<std::uint32_t> pixels = drawIcon(size);
+    SdlSurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
+}
+
+// F12 keeps the picture as the game drew it, 640 x 480, in the game folder under a name
+// of its own: vexel-DATE-TIME.png, with a number added when that name is taken. The
+// screen shows nothing of it; only a failure is said, on standard error.
+void SdlBackend::savePicture() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "vexel-%Y%m%d-%H%M%S", &local);
+    std::string name = std::string(stamp) + ".png";
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name)); ++n)
+        name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+    try {
+        writeScreenPng(name);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "vexel: the picture could not be saved: %s\n", error.what());
+    }
+}
+
+// Toggles are gathered while the events are taken and the last wish is carried out once,
+// against the window's real state, so a storm of them costs one switch at most.
+void SdlBackend::applyFullScreenWish() {
+    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full == fullScreenWish_) return;
+    SDL_SetWindowFullscreen(window_.get(), fullScreenWish_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    repliesRead_ = true;
+    placeWithoutManager(fullScreenWish_);
+    shown_->invalidate();
+    windowDirty_ = true;
+}
+
+// Without a window manager nobody carries out a full-screen wish on X11, yet SDL takes
+// the window for the size it asked for and hands out a surface of that size: the
+// picture would be placed for a window that is not there, off centre and cut. There the
+// program moves the window itself: over the whole display, and back to where it was
+// when it leaves full screen. A window manager (one that says so on the root window, as
+// they all do) is left to do it.
+void SdlBackend::placeWithoutManager(bool full) {
+    if (x11Display_ == nullptr || windowManagerRuns()) return;
+    SDL_Rect place = windowedPlace_;
+    if (full) {
+        XWindowAttributes real{};
+        if (XGetWindowAttributes(x11Display_, x11Window_, &real) == 0) return;
+        windowedPlace_ = {real.x, real.y, real.width, real.height};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_.get()), &place) != 0) return;
+    }
+    if (place.w <= 0 || place.h <= 0) return;
+    XMoveResizeWindow(x11Display_, x11Window_, place.x, place.y, static_cast<unsigned>(place.w), static_cast<unsigned>(place.h));
+    XFlush(x11Display_);
+}
+
+bool SdlBackend::windowManagerRuns() const {
+    const Atom check = XInternAtom(x11Display_, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* value = nullptr;
+    const bool found = XGetWindowProperty(x11Display_, DefaultRootWindow(x11Display_), check, 0, 1, False, AnyPropertyType,
+                                          &type, &format, &items, &left, &value) == Success && items > 0;
+    if (value != nullptr) XFree(value);
+    return found;
+}
+
+bool SdlBackend::screenChanged() const {
+    const bool graphics = graphicsShown;
+    const std::uint64_t generation = graphics ? framebuffer.generation() : textScreen.generation();
+    return windowDirty_ || graphics != shownGraphics_ || generation != shownGeneration_;
+}
+
+// Only what changed since the last frame is converted and sent; the text screen, and the
+// page after a switch between the two, go whole.
+void SdlBackend::present(std::uint64_t now) {
+    const bool graphics = graphicsShown;
+    framebuffer.takeChanges(changes_);
+    if (graphics != shownGraphics_ || !graphics) {
+        changes_.fill({0, screenWidth - 1});
+        shown_->invalidate();
+    }
+    if (graphics) {
+        for (int y = 0; y < screenHeight; ++y)
+            if (!changes_[y].empty()) renderGraphicsSpan(picture_, y, changes_[y].left, changes_[y].right);
+    } else {
+        renderText(picture_, true);
+    }
+    if (shown_->show(picture_, changes_)) repliesRead_ = true;
+    shownGraphics_ = graphics;
+    shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
+    windowDirty_ = false;
+    lastPresent_ = now;
+    if (!stats_) return;
+    stats_->frame(now);
+    stats_->firstFrame(nowMicros());
+    if (const auto key = keyBuffer.takeReadTimes(); key.arrival != 0 && key.read != 0)
+        stats_->keyShown(nowMicros() - key.read, nowMicros() - key.arrival);
+}
+
+}  // namespace vexel::platform
