@@ -8,10 +8,10 @@ std::optional<KeyStroke> padKey(SDL_GameControllerButton button) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyStroke{0, scan::down};
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyStroke{0, scan::left};
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyStroke{0, scan::right};
-    case SDL_CONTROLLER_BUTTON_A: return KeyStroke{13, 0x1C};
+    case SDL_CONTROLLER_BUTTON_A: return KeyStroke{key::enter, scan::enter};
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_START: return KeyStroke{27, 0x01};
-    case SDL_CONTROLLER_BUTTON_BACK: return KeyStroke{' ', 0x39};
+    case SDL_CONTROLLER_BUTTON_START: return KeyStroke{key::escape, scan::escape};
+    case SDL_CONTROLLER_BUTTON_BACK: return KeyStroke{' ', scan::space};
     default: return std::nullopt;
     }
 }

@@ -37,9 +37,9 @@ std::optional<KeyStroke> classicKey(const SDL_Keysym& key) {
         if (auto keypad = keypadKey(key.sym)) return keypad;
     switch (key.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyStroke{13, 0x1C};
-    case SDLK_ESCAPE: return KeyStroke{27, 0x01};
-    case SDLK_BACKSPACE: return KeyStroke{8, 0x0E};
+    case SDLK_KP_ENTER: return KeyStroke{key::enter, scan::enter};
+    case SDLK_ESCAPE: return KeyStroke{key::escape, scan::escape};
+    case SDLK_BACKSPACE: return KeyStroke{key::backspace, scan::backspace};
     case SDLK_TAB: return KeyStroke{9, 0x0F};
     case SDLK_UP: return extended(scan::up);
     case SDLK_DOWN: return extended(scan::down);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/game_state.h"
+#include "engine/scoring.h"
 #include "files/saved_game_file.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -27,7 +28,7 @@ void knownState() {
 }
 
 bool inRange() {
-    if (score > 65500 || level < 1 || level > 132 || fallInterval != fallIntervalFor(level)) return false;
+    if (score > scoreCap || level < 1 || level > 132 || fallInterval != fallIntervalFor(level)) return false;
     for (int type = 1; type <= 7; ++type)
         if (pieceColor[type] < 1 || pieceColor[type] > 14 || piecePattern[type] < 1 || piecePattern[type] > 11)
             return false;
