@@ -12,6 +12,8 @@
 #include "platform/png_file.h"
 #include "platform/render.h"
 #include "platform/text_screen.h"
+#include "screen/play_screen.h"
+#include "tests/info_texts.h"
 
 namespace vexel::testing {
 
@@ -38,6 +40,13 @@ void GameTest::SetUp() {
     ticksPerSecond = 1000;
     machine.setSeed(7);
     Randomize();
+}
+
+void startDrawnGame(std::uint8_t next) {
+    newGame();
+    useTestInfoTexts();
+    nextType = next;
+    drawPlayScreen();
 }
 
 std::uint8_t pixelAt(int x, int y) { return platform::framebuffer.pixel(x, y); }

@@ -42,6 +42,9 @@ protected:
     void SetUp() override;
 };
 
+// A new game on the drawn play screen, with the tests' info texts and `next` in the preview.
+void startDrawnGame(std::uint8_t next);
+
 std::uint8_t pixelAt(int x, int y);
 // True when every pixel of the rectangle (inclusive) has the colour.
 bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour);

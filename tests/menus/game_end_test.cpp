@@ -4,7 +4,6 @@
 #include "menus/game_end.h"
 #include "platform/graph.h"
 #include "screen/play_screen.h"
-#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -43,10 +42,7 @@ class GameEndTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        newGame();
-        useTestInfoTexts();
-        nextType = pieceO;
-        drawPlayScreen();
+        startDrawnGame(pieceO);
         writeFile("vexel.his", formatHighScores(tableOf({900, 800, 700, 600, 500, 400, 300, 200, 100})));
     }
     // Keys for after the one-second wait at the start of the ending.

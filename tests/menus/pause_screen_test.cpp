@@ -7,7 +7,6 @@
 #include "screen/play_screen.h"
 #include "screen/well.h"
 #include "platform/font8x8.h"
-#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -17,10 +16,7 @@ class PauseTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        newGame();
-        useTestInfoTexts();
-        nextType = pieceO;
-        drawPlayScreen();
+        startDrawnGame(pieceO);
         currentType = pieceT;
         blockX = {0, 5, 4, 5, 6};
         blockY = {0, 9, 10, 10, 10};

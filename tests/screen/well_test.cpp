@@ -5,7 +5,6 @@
 #include "platform/graph.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
-#include "tests/info_texts.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -15,10 +14,7 @@ class WellTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        newGame();
-        useTestInfoTexts();
-        nextType = pieceS;
-        drawPlayScreen();
+        startDrawnGame(pieceS);
     }
     static bool cellInside(int column, int row, std::uint8_t colour) {
         return allPixels(cellLeft(column) + 1, cellTop(row) + 1, cellLeft(column) + 21, cellTop(row) + 21, colour);
