@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/replay_journal.h"
+
 namespace vexel {
 
 namespace {
@@ -65,9 +67,7 @@ bool writeTemporary(const std::string& target, std::string_view contents, mode_t
     return ::close(fd) == 0 && written;
 }
 
-}  // namespace
-
-TextFile readTextFile(std::string_view name, std::size_t limit) {
+TextFile readFromDisk(std::string_view name, std::size_t limit) {
     TextFile file;
     const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return file;
@@ -89,7 +89,7 @@ TextFile readTextFile(std::string_view name, std::size_t limit) {
     return file;
 }
 
-bool replaceTextFile(std::string_view name, std::string_view contents) {
+bool replaceOnDisk(std::string_view name, std::string_view contents) {
     const std::string target(name);
     mode_t mode = 0;
     if (!permissionsFor(target, mode)) return false;
@@ -101,7 +101,48 @@ bool replaceTextFile(std::string_view name, std::string_view contents) {
     return true;
 }
 
+}  // namespace
+
+using platform::FileOperation, platform::JournalMode, platform::ReplayDiverged, platform::ReplayFileEvent,
+    platform::replayJournal;
+
+// A replayed run is served what the recorded run read and found, and writes nothing; a
+// recorded run notes it all.
+TextFile readTextFile(std::string_view name, std::size_t limit) {
+    if (replayJournal.mode() == JournalMode::replaying) {
+        const ReplayFileEvent& read = replayJournal.servedFile(FileOperation::read, name);
+        return {read.contents, read.cut};
+    }
+    TextFile file = readFromDisk(name, limit);
+    if (replayJournal.mode() == JournalMode::recording)
+        replayJournal.noteFile({FileOperation::read, std::string(name), true, file.cut, file.contents});
+    return file;
+}
+
+bool replaceTextFile(std::string_view name, std::string_view contents) {
+    if (replayJournal.mode() == JournalMode::replaying) {
+        const ReplayFileEvent& write = replayJournal.servedFile(FileOperation::write, name);
+        if (write.contents != contents)
+            throw ReplayDiverged{replayJournal.step(), "the game wrote " + std::string(name) + " otherwise than recorded"};
+        return write.ok;
+    }
+    const bool written = replaceOnDisk(name, contents);
+    if (replayJournal.mode() == JournalMode::recording)
+        replayJournal.noteFile({FileOperation::write, std::string(name), written, false, std::string(contents)});
+    return written;
+}
+
 FolderLock::FolderLock(std::string_view name) {
+    if (replayJournal.mode() == JournalMode::replaying) {
+        held_ = replayJournal.servedFile(FileOperation::lock, name).ok;
+        return;
+    }
+    lock(name);
+    if (replayJournal.mode() == JournalMode::recording)
+        replayJournal.noteFile({FileOperation::lock, std::string(name), held_, false, ""});
+}
+
+void FolderLock::lock(std::string_view name) {
     fd_ = ::open(folderOf(std::string(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
         held_ = true;

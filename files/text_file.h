@@ -37,6 +37,7 @@ public:
     bool held() const { return held_; }
 
 private:
+    void lock(std::string_view name);
     int fd_ = -1;
     bool held_ = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/game_state.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
+#include "platform/replay_journal.h"
 #include "screen/drawing.h"
 #include "screen/play_screen.h"
 #include "screen/sound_effects.h"
@@ -137,6 +138,8 @@ void gameEnd(char kind) {
     shown.rank = newRank(shown.table, score);
     if (shown.rank <= highScoreEntries) shown = recordHighScore(highScoreFileName, {score, enterName()});
     drawHighScoreTable(shown.table, shown.rank, shown.saved);
+    // The end of a game as the screen shows it, for a recording or a replay of the run.
+    platform::replayJournal.checkpoint(score, lines, level);
     do lastKey = ReadKey();
     while (lastKey != key::enter && lastKey != key::escape);
     if (lastKey == key::enter) {

@@ -17,14 +17,18 @@ public:
 
     // The deadline of a wait of `micros` that starts at `now`.
     std::uint64_t next(std::uint64_t now, std::uint64_t micros) {
-        if (deadline_ + maximumLagMicros < now) deadline_ = now;
+        if (deadline_ + maximumLag_ < now) deadline_ = now;
         deadline_ += micros;
         return deadline_;
     }
     void restartAt(std::uint64_t now) { deadline_ = now; }
+    // A clock that runs `speed` times faster (a replay) lags as many times more in a
+    // frame of the window without having fallen behind.
+    void setSpeed(unsigned speed) { maximumLag_ = maximumLagMicros * (speed < 1 ? 1 : speed); }
 
 private:
     std::uint64_t deadline_ = 0;
+    std::uint64_t maximumLag_ = maximumLagMicros;
 };
 
 extern DeadlineClock deadlineClock;

@@ -21,6 +21,8 @@ public:
     static constexpr int capacity = 16;
 
     bool push(KeyStroke key);  // false when the buffer was full and the key is dropped
+    // Told of every key the buffer takes; for the recording of a run.
+    void observe(void (*observer)(const KeyStroke&)) { observer_ = observer; }
     bool waiting() const { return pendingScan_ != 0 || count_ > 0; }
     std::uint8_t read();       // 0 when nothing is waiting
     void clear() { head_ = count_ = 0; pendingScan_ = 0; }
@@ -42,6 +44,7 @@ private:
     int head_ = 0, count_ = 0;
     std::uint8_t pendingScan_ = 0;
     ReadTimes readTimes_;
+    void (*observer_)(const KeyStroke&) = nullptr;
 };
 
 extern KeyBuffer keyBuffer;

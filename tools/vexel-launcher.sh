@@ -10,6 +10,7 @@ shipped="$prefix/share/games/vexel"
 program="$prefix/lib/games/vexel/vexel"
 data_home=${XDG_DATA_HOME:-${HOME:?HOME is not set}/.local/share}
 game_dir="$data_home/vexel"
+previous=""
 
 mkdir -p "$game_dir"
 for file in EGAVGA.BGI vexel.pic; do
@@ -18,5 +19,15 @@ for file in EGAVGA.BGI vexel.pic; do
   fi
 done
 [ -e "$game_dir/vexel.his" ] || cp "$shipped/vexel.his" "$game_dir/vexel.his"
+# A replay named on the command line is found from where the player started the game.
+for arg; do
+  shift
+  case "$previous:$arg" in
+    --record:/* | --replay:/* | --check:/*) ;;
+    --record:* | --replay:* | --check:*) arg="$PWD/$arg" ;;
+  esac
+  set -- "$@" "$arg"
+  previous=$arg
+done
 cd "$game_dir"
 exec "$program" "$@"

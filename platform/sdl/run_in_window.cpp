@@ -7,7 +7,7 @@
 
 namespace vexel::platform {
 
-int runInWindow(void (*program)(), std::string (*gameFigures)()) {
+int runInWindow(int (*run)(Backend& window), std::string (*gameFigures)()) {
     std::unique_ptr<SdlBackend> window;
     try {
         window = std::make_unique<SdlBackend>();
@@ -15,10 +15,22 @@ int runInWindow(void (*program)(), std::string (*gameFigures)()) {
         std::fprintf(stderr, "vexel: %s\n", error.what());
         return 1;
     }
-    BackendScope scope(*window);
-    const int exitCode = runProgram(program);
+    const int exitCode = run(*window);
     window->printStats(gameFigures ? gameFigures() : std::string());
     return exitCode;
+}
+
+namespace {
+void (*plainProgram)() = nullptr;
+int runPlainly(Backend& window) {
+    BackendScope scope(window);
+    return runProgram(plainProgram);
+}
+}  // namespace
+
+int runInWindow(void (*program)(), std::string (*gameFigures)()) {
+    plainProgram = program;
+    return runInWindow(&runPlainly, gameFigures);
 }
 
 }  // namespace vexel::platform

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/backend.h"
+
 namespace vexel::platform {
 
 // Returns the process exit code: the program's end and a closed window give 0, a machine
@@ -12,5 +14,8 @@ namespace vexel::platform {
 // VEXEL_STATS=1 in the environment, figures of the run are printed on standard error at
 // the end, followed by what `gameFigures` says.
 int runInWindow(void (*program)(), std::string (*gameFigures)() = nullptr);
+// The same for a run that puts a backend of its own between the game and the window (a
+// recording or a replay): `run` is handed the window's backend and gives the exit code.
+int runInWindow(int (*run)(Backend& window), std::string (*gameFigures)() = nullptr);
 
 }  // namespace vexel::platform

@@ -63,7 +63,8 @@ start_display() {  # on a screen of $screen_size (1024x768x24)
 
 start_game() {  # in a fresh copy of the shipped files; $game_audio names SDL's sound driver
   rm -rf "$work/game" && mkdir "$work/game" && cp "$staged/EGAVGA.BGI" "$staged/vexel.pic" "$staged/vexel.his" "$work/game/"
-  (cd "$work/game" && SDL_AUDIODRIVER=${game_audio:-dummy} exec "$binary" > out.txt 2> err.txt) &
+  # shellcheck disable=SC2086 # $game_args holds the options, one word each
+  (cd "$work/game" && SDL_AUDIODRIVER=${game_audio:-dummy} exec "$binary" ${game_args:-} > out.txt 2> err.txt) &
   game_pid=$!
   wait_for_window || fail "no window titled Vexel appeared within 30 s"
 }

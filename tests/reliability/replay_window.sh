@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The real program records a short run under a virtual display (a game played a while,
+# the window then closed in play), and the recording is checked without a window: it
+# must come out identical. Then it is played back in the window at four times the speed
+# and must end by itself with exit code 0.
+#   replay_window.sh VEXEL_BINARY RUN_DIR X11_HELPER
+set -u
+binary=$1 staged=$2 helper=$3
+for tool in Xvfb xdotool import convert xdpyinfo; do command -v "$tool" >/dev/null || exit 77; done
+. "$(dirname "$0")/window_common.sh"
+start_display
+game_args="--record run.rpl" start_game
+wait_for 66 92 FF0000 "the splash"
+key space
+wait_for 300 250 00AA00 "the start menu"
+key Return; sleep 0.6; key space; sleep 1
+for move in Left Left Up Right space space Down Right Up; do key "$move"; sleep 0.3; done
+"$helper" close "$window"
+wait "$game_pid"; code=$?; game_pid=""
+[ "$code" -eq 0 ] || fail "recording: exit code $code"
+[ -s "$work/game/run.rpl" ] || fail "recording: no replay written"
+size=$(stat -c %s "$work/game/run.rpl")
+check=$(cd "$work/game" && "$binary" --check run.rpl); code=$?
+echo "check of a $size-byte replay: $check"
+[ "$code" -eq 0 ] && echo "$check" | grep -q "^identical" || fail "the check said ($code): $check"
+mv "$work/game/run.rpl" "$work/run.rpl"
+game_args="--replay $work/run.rpl --speed ${REPLAY_SPEED:-4}" start_game
+start=$(date +%s%N)
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the replay did not end by itself within 10 s"
+echo "replay at four times the speed: $((($(date +%s%N) - start) / 1000000)) ms"
+wait "$game_pid"; code=$?; game_pid=""
+[ "$code" -eq 0 ] || fail "replay in the window: exit code $code: $(cat "$work/game/err.txt")"
+echo "replay test passed"
