@@ -13,35 +13,10 @@
 namespace vexel::testing {
 namespace {
 
-class GamePlayTest : public PictureFileTest {
-protected:
-    void SetUp() override {
-        PictureFileTest::SetUp();
-        clearGameState();
-        CloseGraph();
-        writeFile("EGAVGA.BGI", "");
-        writeFile("vexel.his", formatHighScores({}));
-        writePictureFile();
-        machine.setSeed(2024);
-        machine.setTimeLimit(20'000'000);
-    }
-};
+using GamePlayTest = WholeRunTest;
 
-// A whole program run: start-up, splash, start menu, a game played with a few moves
-// until the well is full, a name for the table, Enter, a second game without keys to
-// its end, another name, Escape, and the exit banner.
 TEST_F(GamePlayTest, TwoWholeGamesFromTheSplashToTheBanner) {
-    machine.type(" ");     // the splash
-    machine.type("\r");    // START NEW GAME
-    machine.type("x");     // READY ?
-    // Moves a player makes while pieces fall: one column either way, turns and drops,
-    // never enough to fill a row, so every locked piece stays in the well.
-    const std::string moves = "KHPMHHP";
-    for (int i = 0; i < 40; ++i) machine.type(std::string(1, moves[i % moves.size()]), 12'000 + 1700 * i);
-    // The game-end screens come long after each well is full.
-    machine.type("\r" "Tester\r" "\r", 5'000'000);
-    machine.type("\r" "Two\r" "\x1B", 10'000'000);
-    machine.type("k", 10'000'000);  // the exit banner
+    typeTwoGames();
     std::vector<std::uint16_t> finalScores;
     machine.onWaitForKey([&] {
         if (graphicsOpen()) finalScores.push_back(score);

@@ -22,30 +22,13 @@ using platform::replayJournal;
 
 // A whole run recorded on the headless machine: two games from the splash to the banner,
 // with moves and names for the table.
-class ReplayTest : public PictureFileTest {
+class ReplayTest : public WholeRunTest {
 protected:
-    void SetUp() override {
-        PictureFileTest::SetUp();
-        clearGameState();
-        CloseGraph();
-        writeFile("EGAVGA.BGI", "");
-        writeFile("vexel.his", formatHighScores({}));
-        writePictureFile();
-        machine.setSeed(2024);
-        machine.setTimeLimit(30'000'000);
-    }
     void TearDown() override { replayJournal.stop(); }
 
     // Records the run and gives the replay file's bytes.
     std::string recordRun() {
-        machine.type(" ");   // the splash
-        machine.type("\r");  // START NEW GAME
-        machine.type("x");   // READY ?
-        const std::string moves = "KHPMHHP";
-        for (int i = 0; i < 40; ++i) machine.type(std::string(1, moves[i % moves.size()]), 12'000 + 1700 * i);
-        machine.type("\r" "Tester\r" "\r", 5'000'000);
-        machine.type("\r" "Two\r" "\x1B", 10'000'000);
-        machine.type("k", 10'000'000);  // the exit banner
+        typeTwoGames();
         replayJournal.record(0);
         {
             platform::ReplayBackend recording(machine);

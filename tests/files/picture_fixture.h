@@ -16,4 +16,14 @@ protected:
     void writePictureFile(const std::vector<std::string>& texts = testInfoTexts);
 };
 
+// A whole program run from the start: the game's files in place, graphics closed.
+class WholeRunTest : public PictureFileTest {
+protected:
+    void SetUp() override;
+    // Two games from the splash to the banner: a few moves while pieces fall, never
+    // enough to fill a row, a name for the table after each game, Enter for the second
+    // game and Escape after it.
+    void typeTwoGames();
+};
+
 }  // namespace vexel::testing
