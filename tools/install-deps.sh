@@ -7,7 +7,7 @@ common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
 case "${1:-test}" in
   play)  wanted="$common" ;;
   test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick" ;;
-  bench) wanted="$common libbenchmark-dev libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick" ;;
+  bench) wanted="$common libbenchmark-dev libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick time util-linux" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
   *) echo "usage: $0 play|test|bench|fuzz|package" >&2; exit 2 ;;
