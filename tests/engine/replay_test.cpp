@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/command_line.h"
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "engine/replay_run.h"
 #include "files/high_scores.h"
 #include "files/replay_file.h"
 #include "platform/graph.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/replay_backend.h"
 #include "platform/replay_journal.h"
 #include "tests/files/picture_fixture.h"
@@ -126,6 +128,60 @@ TEST_F(ReplayTest, DamagedReplaysAreRefusedWithTheirReason) {
         EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.code == 2 ? 1 : std::count(said.begin(), said.end(), '\n'))
             << c.what << ": one line when refused";
+    }
+}
+
+// In the window the player's keys stay out of a replay, which comes out as recorded; but
+// Escape twice ends it.
+TEST_F(ReplayTest, ThePlayersKeysDoNotReachAReplayButEscapeTwiceEndsIt) {
+    writeFile("run.rpl", recordedWithPicture());
+    {
+        platform::HeadlessBackend window;
+        window.type("\r" "KKKK" "x", 1'000);  // would end the splash early, were they let in
+        EXPECT_EQ(replayInWindow(window, "run.rpl", 1), 0) << "the replay came out as recorded";
+        EXPECT_GT(window.millis(), 10'000u) << "it ran to its end";
+    }
+    platform::HeadlessBackend window;
+    window.type("\x1B" "\x1B", 2'500);
+    EXPECT_EQ(replayInWindow(window, "run.rpl", 1), 0);
+    EXPECT_GE(window.millis(), 2'500u);
+    EXPECT_LT(window.millis(), 4'000u) << "it ended at the player's Escapes, in the count-down";
+}
+
+TEST(CommandLine, OptionsAndTheirMistakes) {
+    using Action = CommandLine::Action;
+    struct Case {
+        std::vector<const char*> words;
+        Action action;
+        const char* file;
+        unsigned speed;
+    };
+    const Case cases[] = {
+        {{}, Action::play, "", 1},
+        {{"--record", "a.rpl"}, Action::record, "a.rpl", 1},
+        {{"--replay", "a.rpl", "--speed", "16"}, Action::replay, "a.rpl", 16},
+        {{"--speed", "3", "--replay", "a.rpl"}, Action::replay, "a.rpl", 3},
+        {{"--check", "a.rpl"}, Action::check, "a.rpl", 1},
+        {{"--help"}, Action::help, "", 1},
+        {{"--speed", "17", "--replay", "a.rpl"}, Action::wrong, "", 1},
+        {{"--speed", "0", "--replay", "a.rpl"}, Action::wrong, "", 1},
+        {{"--speed", "2", "--check", "a.rpl"}, Action::wrong, "", 1},
+        {{"--record"}, Action::wrong, "", 1},
+        {{"--record", "a", "--check", "b"}, Action::wrong, "", 1},
+        {{"--fast"}, Action::wrong, "", 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"vexel"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const CommandLine line = readCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string shown = argv.size() > 1 ? argv[1] : "(none)";
+        EXPECT_EQ(line.action, c.action) << shown;
+        if (c.action == Action::wrong) {
+            EXPECT_FALSE(line.error.empty()) << shown;
+            continue;
+        }
+        EXPECT_EQ(line.file, c.file) << shown;
+        EXPECT_EQ(line.speed, c.speed) << shown;
     }
 }
 
