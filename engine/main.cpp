@@ -31,7 +31,12 @@ int main(int argc, char** argv) {
     case CommandLine::Action::wrong:
         std::fprintf(stderr, "vexel: %s\n%s", options.error.c_str(), vexel::helpText);
         return 2;
-    case CommandLine::Action::record: return vexel::platform::runInWindow(&record, measuredSpeed);
+    case CommandLine::Action::record:
+        if (const std::string why = vexel::cannotRecordTo(options.file); !why.empty()) {
+            std::fprintf(stderr, "vexel: cannot record: %s\n", why.c_str());
+            return 2;
+        }
+        return vexel::platform::runInWindow(&record, measuredSpeed);
     case CommandLine::Action::replay: return vexel::platform::runInWindow(&replay, measuredSpeed);
     case CommandLine::Action::check: return vexel::checkReplay(options.file);
     case CommandLine::Action::play: break;

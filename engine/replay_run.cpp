@@ -1,6 +1,9 @@
 #include "engine/replay_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -76,6 +79,17 @@ std::string replayOn(Backend& machine, ReplayLog log, unsigned speed, bool& ende
 }
 
 }  // namespace
+
+std::string cannotRecordTo(const std::string& file) {
+    const std::filesystem::path path(file);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return "no folder " + folder.string() + " to write " + file + " in";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder of " + file + " is not writable";
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) && ::access(file.c_str(), W_OK) != 0)
+        return file + " is not writable";
+    return "";
+}
 
 int recordInWindow(Backend& window, const std::string& file) {
     replayJournal.record(pictureDigest());

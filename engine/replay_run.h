@@ -8,6 +8,10 @@
 
 namespace vexel {
 
+// Why a replay could not be written to `file` (its folder missing or not writable, or
+// the file itself not writable), or "" when it can: asked before the run starts.
+std::string cannotRecordTo(const std::string& file);
+
 // Plays as usual in the window and writes the whole run to `file` at its end, also when
 // the window is closed. Exit code 0, or 1 when the file could not be written.
 int recordInWindow(platform::Backend& window, const std::string& file);

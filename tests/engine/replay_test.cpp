@@ -148,6 +148,14 @@ TEST_F(ReplayTest, ThePlayersKeysDoNotReachAReplayButEscapeTwiceEndsIt) {
     EXPECT_LT(window.millis(), 4'000u) << "it ended at the player's Escapes, in the count-down";
 }
 
+TEST_F(ReplayTest, ARecordingIsRefusedBeforeTheRunWhereItCannotBeWritten) {
+    EXPECT_EQ(cannotRecordTo("run.rpl"), "");
+    EXPECT_EQ(cannotRecordTo("./run.rpl"), "");
+    EXPECT_NE(cannotRecordTo("no-such-folder/run.rpl"), "");
+    writeFile("a-file", "");
+    EXPECT_NE(cannotRecordTo("a-file/run.rpl"), "");
+}
+
 TEST(CommandLine, OptionsAndTheirMistakes) {
     using Action = CommandLine::Action;
     struct Case {
