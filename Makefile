@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR ?= OFF
 CONFIGURE = $(CMAKE_FLAGS) -DVEXEL_WERROR=$(WERROR)
 
-.PHONY: play test sanitize fuzz soak bench package screenshots build deps-play deps-test deps-fuzz deps-bench deps-package clean
+.PHONY: web web-test web-serve deps-web play test sanitize fuzz soak bench package screenshots build deps-play deps-test deps-fuzz deps-bench deps-package clean
 FUZZ_SECONDS ?= 60
 
 play: deps-play
@@ -35,6 +35,23 @@ fuzz: deps-fuzz
 SOAK_PIECES ?= 10000
 soak: build
 	$(BUILD)/tests/vexel_soak $(SOAK_PIECES) 1
+
+# The game in a web page: build-web/ (index.html, vexel.js, vexel.wasm, vexel.data).
+# Debian's Emscripten looks for its JavaScript tools in Debian's own node modules.
+web: deps-web
+	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target stage-run
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVEXEL_RUN_DIR=$(CURDIR)/$(BUILD)/run
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target vexel
+
+# The web build in Debian's headless Chromium, driven by puppeteer-core from npm.
+web-test: web
+	cd tests/web && npm ci --no-audit --no-fund
+	tests/web/run_web_test.sh build-web
+
+web-serve: web
+	@echo "Vexel in a browser: http://localhost:8640/"
+	cd build-web && python3 -m http.server 8640 --bind 127.0.0.1
 
 # The drawing benchmarks, then the real program measured from outside in a virtual display.
 bench: deps-bench
@@ -65,6 +82,8 @@ deps-test:
 	@tools/install-deps.sh test
 deps-bench:
 	@tools/install-deps.sh bench
+deps-web:
+	@tools/install-deps.sh web
 deps-fuzz:
 	@tools/install-deps.sh fuzz
 deps-package:

@@ -5,7 +5,8 @@
 
 namespace vexel::platform {
 
-constinit ReplayJournal replayJournal;
+// Not constinit: not every standard library makes an empty vector at compile time.
+ReplayJournal replayJournal;
 
 std::uint64_t digestOf(std::string_view bytes, std::uint64_t start) {
     std::uint64_t hash = start;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing Vexel needs and
-# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz|package
+# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz|package|web
 set -eu
 
 common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
@@ -10,7 +10,9 @@ case "${1:-test}" in
   bench) wanted="$common libbenchmark-dev libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick time util-linux" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
-  *) echo "usage: $0 play|test|bench|fuzz|package" >&2; exit 2 ;;
+  # A Node.js from elsewhere brings its own npm, which Debian's npm package conflicts with.
+  web) wanted="$common emscripten python3 nodejs chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
+  *) echo "usage: $0 play|test|bench|fuzz|package|web" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -1,0 +1,81 @@
+// The page's part of the game, run before the program: the canvas and its scaling, the
+// sound, full screen, and the game folder kept in the browser's IndexedDB.
+var Module = typeof Module !== 'undefined' ? Module : {};
+Module.canvas = document.getElementById('screen');
+
+// The largest whole multiple of 640 x 480 that fits the page, on black; smaller pages
+// get the picture shrunk to fit.
+Module.vexelScale = function () {
+  var scale = Math.floor(Math.min(window.innerWidth / 640, window.innerHeight / 480));
+  var width = scale >= 1 ? 640 * scale : Math.min(window.innerWidth, window.innerHeight * 4 / 3);
+  Module.canvas.style.width = width + 'px';
+  Module.canvas.style.height = (width * 3 / 4) + 'px';
+};
+window.addEventListener('resize', Module.vexelScale);
+Module.vexelScale();
+
+Module.vexelFullScreen = function () {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else document.documentElement.requestFullscreen().catch(function () {});
+};
+Module.canvas.addEventListener('dblclick', Module.vexelFullScreen);
+
+// Browsers start sound only after the player has touched the page.
+Module.vexelAudioState = null;
+Module.vexelResumeAudio = function () {
+  if (!Module.vexelAudioState) {
+    var AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    var context = new AudioContext();
+    var oscillator = context.createOscillator();
+    var gain = context.createGain();
+    oscillator.type = 'square';
+    gain.gain.value = 0;
+    oscillator.connect(gain).connect(context.destination);
+    oscillator.start();
+    Module.vexelAudioState = {context: context, oscillator: oscillator, gain: gain};
+  }
+  if (Module.vexelAudioState.context.state === 'suspended') Module.vexelAudioState.context.resume();
+};
+Module.vexelAudio = function () { return Module.vexelAudioState; };
+window.addEventListener('pointerdown', Module.vexelResumeAudio);
+
+// The game folder: /vexel, kept in IndexedDB. The shipped files come with the page
+// (/shipped); the high scores are copied only when the folder has none, the picture file
+// and the marker always follow the page.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/vexel');
+  FS.mount(IDBFS, {}, '/vexel');
+  addRunDependency('game-folder');
+  FS.syncfs(true, function () {
+    ['EGAVGA.BGI', 'vexel.pic', 'vexel.his'].forEach(function (name) {
+      var target = '/vexel/' + name;
+      if (name === 'vexel.his' && FS.analyzePath(target).exists) return;
+      FS.writeFile(target, FS.readFile('/shipped/' + name));
+    });
+    FS.chdir('/vexel');
+    removeRunDependency('game-folder');
+  });
+});
+
+// Written files are renamed into place whole; at each such rename the folder goes to
+// IndexedDB in one transaction, so a reload keeps the old file or the new one.
+Module.vexelKeepFiles = function () {
+  // Out of the call that wrote: the folder is read as it stands once the game waits.
+  setTimeout(function () {
+    FS.syncfs(false, function (error) { if (error) console.error('vexel: the game folder could not be kept: ' + error); });
+  }, 0);
+};
+Module.preRun.push(function () {
+  var rename = FS.rename;
+  FS.rename = function (from, to) {
+    rename(from, to);
+    var target = String(to).charAt(0) === '/' ? String(to) : FS.cwd() + '/' + to;
+    if (target.indexOf('/vexel/') === 0) Module.vexelKeepFiles();
+  };
+});
+Module.vexelEnded = function () {
+  Module.vexelKeepFiles();
+  document.getElementById('ended').style.display = 'block';
+};

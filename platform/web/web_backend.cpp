@@ -1,0 +1,209 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/deadline_clock.h"
+#include "platform/key_buffer.h"
+#include "platform/render.h"
+#include "platform/text_screen.h"
+
+namespace vexel::platform {
+
+namespace {
+
+constexpr std::uint64_t frameMicros = 16'667;
+
+// The page's side. Keys wait in a queue with the time they came, in microseconds of
+// performance.now(); the game's wait for a key sleeps until one comes.
+EM_JS(void, pageStart, (), {
+    Module.vexelKeys = [];
+    Module.vexelWake = null;
+    const scans = {ArrowUp: 0x48, ArrowDown: 0x50, ArrowLeft: 0x4B, ArrowRight: 0x4D, Home: 0x47, End: 0x4F,
+                   PageUp: 0x49, PageDown: 0x51, Insert: 0x52, Delete: 0x53,
+                   F1: 0x3B, F2: 0x3C, F3: 0x3D, F4: 0x3E, F5: 0x3F, F6: 0x40, F7: 0x41, F8: 0x42, F9: 0x43, F10: 0x44};
+    const named = {Enter: [13, 0x1C], Escape: [27, 0x01], Backspace: [8, 0x0E], Tab: [9, 0x0F]};
+    const push = (character, scan) => {
+        Module.vexelKeys.push([character, scan, Math.floor(performance.now() * 1000)]);
+        if (Module.vexelWake) { const wake = Module.vexelWake; Module.vexelWake = null; wake(); }
+    };
+    window.addEventListener('keydown', event => {
+        if (event.key === 'F11') { event.preventDefault(); Module.vexelFullScreen(); return; }
+        if (event.ctrlKey || event.altKey || event.metaKey) return;
+        let key = null;
+        if (event.key in scans) key = [0, scans[event.key]];
+        else if (event.key in named) key = named[event.key];
+        else if (event.key.length === 1 && event.key.charCodeAt(0) < 256) key = [event.key.charCodeAt(0), 0];
+        if (key === null) return;
+        event.preventDefault();
+        push(key[0], key[1]);
+        Module.vexelResumeAudio();
+    });
+    // A page that loses focus keeps no key half pressed: keys are taken whole, at the
+    // press, and nothing waits for a release.
+    window.addEventListener('blur', () => {});
+});
+
+EM_JS(int, takeKey, (double upToMicros), {
+    const keys = Module.vexelKeys;
+    if (keys.length === 0 || keys[0][2] > upToMicros) return -1;
+    const key = keys.shift();
+    return key[0] * 256 + key[1];
+});
+
+EM_JS(int, keysWaiting, (), { return Module.vexelKeys.length; });
+
+// Sleeps for the given milliseconds, or until a key comes when `wakeOnKey`.
+EM_JS(void, pageSleep, (double millis, int wakeOnKey), {
+    Asyncify.handleSleep(wakeUp => {
+        let done = false;
+        const finish = () => { if (!done) { done = true; Module.vexelWake = null; wakeUp(); } };
+        if (wakeOnKey) Module.vexelWake = finish;
+        if (millis >= 0) setTimeout(finish, millis);
+        else if (!wakeOnKey) finish();
+    });
+});
+
+EM_JS(void, showRectangle, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+    const canvas = Module.canvas;
+    const context = canvas.getContext('2d');
+    const image = context.createImageData(width, height);
+    for (let row = 0; row < height; ++row) {
+        const start = rgba + ((y + row) * 640 + x) * 4;
+        image.data.set(HEAPU8.subarray(start, start + width * 4), row * width * 4);
+    }
+    context.putImageData(image, x, y);
+});
+
+EM_JS(void, toneOn, (double hertz), {
+    const audio = Module.vexelAudio();
+    if (!audio) return;
+    audio.oscillator.frequency.setValueAtTime(hertz, audio.context.currentTime);
+    audio.gain.gain.setValueAtTime(0.08, audio.context.currentTime);
+});
+
+EM_JS(void, toneOff, (), {
+    const audio = Module.vexelAudio();
+    if (audio) audio.gain.gain.setValueAtTime(0, audio.context.currentTime);
+});
+
+EM_JS(double, pageNow, (), { return Math.floor(performance.now() * 1000); });
+
+EM_JS(int, localTime, (double lagMillis), {
+    const now = new Date(Date.now() - lagMillis);
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
+           Math.floor(now.getMilliseconds() / 10);
+});
+
+EM_JS(double, pageSeed, (), {
+    const words = new Uint32Array(2);
+    crypto.getRandomValues(words);
+    return words[0] * 4294967296 + words[1];
+});
+
+EM_JS(void, keepFiles, (), { Module.vexelKeepFiles(); });
+
+}  // namespace
+
+WebBackend::WebBackend() : rgba_(screenWidth * screenHeight * 4, 0), picture_(screenWidth * screenHeight, 0xFF000000u) {
+    pageStart();
+}
+
+std::uint64_t WebBackend::nowMicros() { return static_cast<std::uint64_t>(pageNow()); }
+
+bool WebBackend::screenChanged() const {
+    const std::uint64_t generation = graphicsShown ? framebuffer.generation() : textScreen.generation();
+    return graphicsShown != shownGraphics_ || generation != shownGeneration_;
+}
+
+// What changed since the last frame, converted to the canvas's bytes and sent as one
+// rectangle around it.
+void WebBackend::present(std::uint64_t now) {
+    const bool graphics = graphicsShown;
+    framebuffer.takeChanges(changes_);
+    if (graphics != shownGraphics_ || !graphics) changes_.fill({0, screenWidth - 1});
+    if (!graphics) renderText(picture_, true);
+    int top = screenHeight, bottom = -1, left = screenWidth, right = -1;
+    for (int y = 0; y < screenHeight; ++y) {
+        if (changes_[y].empty()) continue;
+        if (graphics) renderGraphicsSpan(picture_, y, changes_[y].left, changes_[y].right);
+        top = std::min(top, y), bottom = y;
+        left = std::min(left, changes_[y].left), right = std::max(right, changes_[y].right);
+    }
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const std::uint32_t pixel = picture_[y * screenWidth + x];
+            std::uint8_t* out = &rgba_[(y * screenWidth + x) * 4];
+            out[0] = static_cast<std::uint8_t>(pixel >> 16), out[1] = static_cast<std::uint8_t>(pixel >> 8);
+            out[2] = static_cast<std::uint8_t>(pixel), out[3] = 255;
+        }
+    if (bottom >= 0) showRectangle(rgba_.data(), left, top, right - left + 1, bottom - top + 1);
+    shownGraphics_ = graphics;
+    shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
+    lastPresent_ = now;
+}
+
+void WebBackend::releaseKeys(std::uint64_t upTo) {
+    while (keyBuffer.size() < KeyBuffer::capacity) {
+        const int key = takeKey(static_cast<double>(upTo));
+        if (key < 0) return;
+        keyBuffer.push({static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key & 255), upTo});
+    }
+}
+
+// The browser wakes a page a few milliseconds at the earliest, so the passes run in
+// bursts a frame apart while nothing sounds and no key waits; every key still enters
+// the key buffer at the pass of its arrival.
+void WebBackend::sleepUntil(std::uint64_t deadline) {
+    std::uint64_t now = nowMicros();
+    if (now < deadline) {
+        const bool soon = toneSounding_ || keysWaiting() > 0;
+        const std::uint64_t wake = soon ? deadline : std::max(deadline, lastWake_ + frameMicros);
+        while (now < wake) {
+            if (screenChanged() && now >= lastPresent_ + frameMicros) present(now);
+            pageSleep(static_cast<double>(wake - now) / 1000.0, 1);
+            now = nowMicros();
+            if (keysWaiting() > 0 && deadline <= now + passMicros) break;
+        }
+        lastWake_ = now;
+    }
+    currentDeadline_ = deadline;
+    releaseKeys(deadline);
+}
+
+void WebBackend::pollEvents() { releaseKeys(currentDeadline_); }
+
+void WebBackend::waitForKey() {
+    keepFiles();
+    for (;;) {
+        // Every key in the page's queue has come by now, whatever the clocks say.
+        releaseKeys(~0ULL >> 11);
+        if (keyBuffer.waiting()) return;
+        const std::uint64_t now = nowMicros();
+        if (screenChanged()) present(now);
+        pageSleep(-1, 1);
+    }
+}
+
+void WebBackend::startTone(unsigned hertz) {
+    toneOn(hertz);
+    toneSounding_ = true;
+}
+
+void WebBackend::stopTone() {
+    toneOff();
+    toneSounding_ = false;
+}
+
+TimeOfDay WebBackend::timeOfDay() {
+    const std::uint64_t now = nowMicros();
+    const double lag = now > currentDeadline_ && currentDeadline_ != 0 ? static_cast<double>(now - currentDeadline_) / 1000 : 0;
+    const int hundredths = localTime(lag);
+    return {static_cast<std::uint16_t>(hundredths / 360000), static_cast<std::uint16_t>(hundredths / 6000 % 60),
+            static_cast<std::uint16_t>(hundredths / 100 % 60), static_cast<std::uint16_t>(hundredths % 100)};
+}
+
+std::uint64_t WebBackend::randomSeed() { return static_cast<std::uint64_t>(pageSeed()); }
+
+}  // namespace vexel::platform

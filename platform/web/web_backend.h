@@ -1,0 +1,43 @@
+#pragma once
+// The web backend: the game in a page, on the browser's own interfaces. The picture goes
+// to a canvas, scaled by the largest whole number that fits the page on black; keys come
+// from the page's key events in the classic codes; the speaker is a square wave of Web
+// Audio; the files live in the browser's IndexedDB. The game's blocking waits give the
+// page back to the browser (Asyncify) until they end.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/framebuffer.h"
+
+namespace vexel::platform {
+
+class WebBackend final : public Backend {
+public:
+    WebBackend();
+
+    std::uint64_t nowMicros() override;
+    void sleepUntil(std::uint64_t deadlineMicros) override;
+    void pollEvents() override;
+    void waitForKey() override;
+    void startTone(unsigned hertz) override;
+    void stopTone() override;
+    TimeOfDay timeOfDay() override;
+    std::uint64_t randomSeed() override;
+
+private:
+    void present(std::uint64_t now);
+    bool screenChanged() const;
+    void releaseKeys(std::uint64_t upTo);
+
+    std::vector<std::uint8_t> rgba_;  // 640 x 480, as the canvas takes it
+    std::vector<std::uint32_t> picture_;
+    Framebuffer::Changes changes_{};
+    std::uint64_t lastPresent_ = 0, lastWake_ = 0, currentDeadline_ = 0;
+    std::uint64_t shownGeneration_ = ~0ULL;
+    bool shownGraphics_ = false;
+    bool toneSounding_ = false;
+};
+
+}  // namespace vexel::platform

@@ -1,0 +1,88 @@
+// The web build in Debian's headless Chromium: the count-down, the splash, the start
+// menu, a game played to its end, a name for the table, and the table kept over a
+// reload of the page. Pixels are read from the canvas at the game's own coordinates.
+//   node web_test.mjs URL
+import puppeteer from 'puppeteer-core';
+import {execFileSync} from 'node:child_process';
+
+const url = process.argv[2];
+const chromium = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+  .toString().trim();
+const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root without it
+const browser = await puppeteer.launch({executablePath: chromium, headless: 'new', args});
+let failed = false;
+const fail = (what) => { console.log('FAIL: ' + what); failed = true; };
+
+const page = await browser.newPage();
+page.on('pageerror', error => fail('the page: ' + error.message));
+page.on('console', message => { if (message.type() === 'error' && !message.text().includes('404')) console.log('console: ' + message.text().slice(0, 200)); });
+await page.setViewport({width: 1400, height: 1050});
+
+const pixel = (x, y) => page.evaluate((x, y) => {
+  const data = Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+  return ((data[0] << 16) | (data[1] << 8) | data[2]).toString(16).toUpperCase().padStart(6, '0');
+}, x, y);
+async function waitFor(x, y, colour, what, seconds = 20) {
+  const deadline = Date.now() + seconds * 1000;
+  while (Date.now() < deadline) {
+    if (await pixel(x, y) === colour) return true;
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  fail(`${what}: pixel (${x}, ${y}) is ${await pixel(x, y)}, expected ${colour}; keys waiting in the page: ` +
+       await page.evaluate(() => JSON.stringify(Module.vexelKeys)));
+  await page.screenshot({path: 'web-test-failure.png'});
+  return false;
+}
+const key = async (name) => { await page.keyboard.press(name); await new Promise(r => setTimeout(r, 120)); };
+
+const opened = Date.now();
+await page.goto(url);
+// The count-down: its light grey text on black, within a second of opening the page.
+const countDown = await page.waitForFunction(() => {
+  const data = Module.canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+  for (let i = 0; i < data.length; i += 4) if (data[i] === 0xAA) return true;
+  return false;
+}, {timeout: 5000}).then(() => Date.now() - opened, () => -1);
+console.log(`count-down on screen after ${countDown} ms`);
+if (countDown < 0 || countDown > 1000) fail('the count-down did not show within a second');
+const scale = await page.evaluate(() => Module.canvas.getBoundingClientRect().width / 640);
+if (scale !== 2) fail(`the picture is scaled by ${scale} in a 1400 x 1050 page, not by 2`);
+
+if (await waitFor(66, 92, 'FF0000', 'the splash', 15)) {
+  await key('Space');
+  if (await waitFor(300, 250, '00AA00', 'the start menu')) {
+    await key('Enter'); await new Promise(r => setTimeout(r, 500));   // START NEW GAME
+    await key('Space'); await new Promise(r => setTimeout(r, 1500));  // READY ?
+    // Soft drops until the well is full and the message box stands in the well.
+    let over = false;
+    for (let i = 0; i < 4000 && !over; ++i) {
+      await page.keyboard.press('ArrowDown');
+      over = await pixel(360, 210) === '5555FF';
+    }
+    if (!over) fail('the game did not end');
+    else {
+      await key('x');
+      if (await waitFor(102, 250, 'FFFFFF', 'name entry')) {
+        // Keys pressed while the game ended may stand before the name: its end is ours.
+        await page.keyboard.type('Web');
+        await key('Enter');
+        if (await waitFor(10, 10, '00AAAA', 'the high-score table')) {
+          // The table is kept in IndexedDB: after a reload the game folder still holds it.
+          await new Promise(r => setTimeout(r, 500));
+          await page.reload();
+          await page.waitForFunction(() => typeof FS !== 'undefined' && FS.analyzePath('/vexel/vexel.his').exists,
+                                     {timeout: 10000}).catch(() => {});
+          const table = await page.evaluate(() => {
+            try { return new TextDecoder().decode(FS.readFile('/vexel/vexel.his')); } catch (e) { return ''; }
+          });
+          console.log('after a reload the table holds: ' + JSON.stringify(table.split('\r\n')[0]));
+          if (!/^\d+ .*Web$/.test(table.split('\r\n')[0])) fail('the new high score did not survive the reload');
+        }
+      }
+    }
+  }
+}
+await browser.close();
+process.exit(failed ? 1 : 0);
