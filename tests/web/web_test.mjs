@@ -1,6 +1,6 @@
 // The web build in Debian's headless Chromium: the count-down, the splash, the start
-// menu, a game played to its end, a name for the table, and the table kept over a
-// reload of the page. Pixels are read from the canvas at the game's own coordinates.
+// menu, play, the pause screen, the in-game menu, a game played to its end, a name for
+// the table, and the table kept over a reload of the page. Pixels are read from the canvas at the game's own coordinates.
 //   node web_test.mjs URL
 import puppeteer from 'puppeteer-core';
 import {execFileSync} from 'node:child_process';
@@ -55,6 +55,21 @@ if (await waitFor(66, 92, 'FF0000', 'the splash', 15)) {
   if (await waitFor(300, 250, '00AA00', 'the start menu')) {
     await key('Enter'); await new Promise(r => setTimeout(r, 500));   // START NEW GAME
     await key('Space'); await new Promise(r => setTimeout(r, 1500));  // READY ?
+    // The pause screen: the well cleared, white words in it; Space goes on.
+    await key('Space');
+    await new Promise(r => setTimeout(r, 500));
+    const paused = await page.evaluate(() => {
+      const data = Module.canvas.getContext('2d').getImageData(325, 21, 219, 439).data;
+      let white = 0;
+      for (let i = 0; i < data.length; i += 4) white += data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255;
+      return white;
+    });
+    if (paused < 100) fail(`the pause screen: ${paused} white pixels in the well`);
+    await key('Space');
+    // The in-game menu: its blue frame; CONTINUE goes back to the game.
+    await key('Escape');
+    if (await waitFor(320, 2, '0000AA', 'the in-game menu')) await key('Enter');
+    await new Promise(r => setTimeout(r, 500));
     // Soft drops until the well is full and the message box stands in the well.
     let over = false;
     for (let i = 0; i < 4000 && !over; ++i) {
