@@ -58,6 +58,16 @@ if ! debootstrap --variant=minbase --include=git,make "$suite" "$root" "$mirror"
 fi
 rm -f "$root.log"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
+# The machine's own extra trust for TLS (a proxy's certificate authority, say) travels
+# in as its resolver does, so that npm reaches its registry from the root as from here.
+extra_ca=()
+for ca in "${NODE_EXTRA_CA_CERTS:-}" "${SSL_CERT_FILE:-}"; do
+  if [ -n "$ca" ] && [ -r "$ca" ]; then
+    mkdir -p "$root/etc/ssl/fresh-root" && cp "$ca" "$root/etc/ssl/fresh-root/extra-ca.pem" &&
+      extra_ca=(NODE_EXTRA_CA_CERTS=/etc/ssl/fresh-root/extra-ca.pem)
+    break
+  fi
+done
 mount_in -t proc proc /proc
 mount_in -t sysfs sysfs /sys
 mount_in --rbind /dev /dev
@@ -72,5 +82,5 @@ chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LAN
 for step in "$@"; do
   echo "fresh-root: $step"
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI="${CI:-}" \
-    FUZZ_SECONDS="${FUZZ_SECONDS:-60}" /bin/sh -c "cd /root/vexel && $step" || exit $?
+    FUZZ_SECONDS="${FUZZ_SECONDS:-60}" "${extra_ca[@]}" /bin/sh -c "cd /root/vexel && $step" || exit $?
 done
