@@ -40,9 +40,8 @@ EM_JS(void, pageStart, (), {
         push(key[0], key[1]);
         Module.vexelResumeAudio();
     });
-    // A page that loses focus keeps no key half pressed: keys are taken whole, at the
-    // press, and nothing waits for a release.
-    window.addEventListener('blur', () => {});
+    // Keys are taken whole at the press and nothing waits for a release, so a page that
+    // loses focus keeps no key half pressed.
 });
 
 EM_JS(int, takeKey, (double upToMicros), {
