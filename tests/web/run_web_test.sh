@@ -9,7 +9,7 @@ size=$(cat "$site"/index.html "$site"/page.js "$site"/vexel.js "$site"/vexel.was
 echo "the page, the program and its data: $size bytes (goal below 1048576)"
 [ "$size" -lt 1048576 ] || { echo "FAIL: the web build is $size bytes"; exit 1; }
 log=$(mktemp)
-python3 -m http.server 0 --bind 127.0.0.1 --directory "$site" > "$log" 2>&1 &
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" > "$log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$log"' EXIT
 port=""
