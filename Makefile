@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR ?= OFF
 CONFIGURE = $(CMAKE_FLAGS) -DVEXEL_WERROR=$(WERROR)
 
-.PHONY: web web-test web-serve deps-web play test sanitize fuzz soak bench package screenshots build deps-play deps-test deps-fuzz deps-bench deps-package clean
+.PHONY: web web-test web-bench web-serve deps-web play test sanitize fuzz soak bench package screenshots build deps-play deps-test deps-fuzz deps-bench deps-package clean
 FUZZ_SECONDS ?= 60
 
 play: deps-play
@@ -48,6 +48,12 @@ web: deps-web
 web-test: web
 	cd tests/web && npm ci --no-audit --no-fund
 	tests/web/run_web_test.sh build-web
+
+# The web build measured in headless Chromium: the count-down's speed, the passes and
+# the processor time of the browser on each screen.
+web-bench: web
+	cd tests/web && npm ci --no-audit --no-fund
+	bench/web_bench.sh build-web
 
 web-serve: web
 	@echo "Vexel in a browser: http://localhost:8640/"

@@ -75,22 +75,16 @@ EM_JS(void, showRectangle, (const std::uint8_t* rgba, int x, int y, int width, i
     context.putImageData(image, x, y);
 });
 
-EM_JS(void, toneOn, (double hertz), {
-    const audio = Module.vexelAudio();
-    if (!audio) return;
-    audio.oscillator.frequency.setValueAtTime(hertz, audio.context.currentTime);
-    audio.gain.gain.setValueAtTime(0.08, audio.context.currentTime);
-});
-
-EM_JS(void, toneOff, (), {
-    const audio = Module.vexelAudio();
-    if (audio) audio.gain.gain.setValueAtTime(0, audio.context.currentTime);
-});
+EM_JS(void, pageTone, (double hertz), { Module.vexelTone(hertz); });
 
 EM_JS(double, pageNow, (), { return Math.floor(performance.now() * 1000); });
 
-EM_JS(int, localTime, (double lagMillis), {
-    const now = new Date(Date.now() - lagMillis);
+// The time of day at the given moment of performance.now(), in hundredths of a second
+// since midnight. It comes from the page's own clock, whose start the browser gives in
+// the wall clock's time: the page's clock and Date.now() are rounded apart, so a time
+// made from both could step back a millisecond at a second's turn.
+EM_JS(int, localTime, (double atMicros), {
+    const now = new Date(performance.timeOrigin + atMicros / 1000);
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
            Math.floor(now.getMilliseconds() / 10);
 });
@@ -105,6 +99,8 @@ EM_JS(void, keepFiles, (), { Module.vexelKeepFiles(); });
 
 }  // namespace
 
+PassFigures passFigures;
+
 WebBackend::WebBackend() : rgba_(screenWidth * screenHeight * 4, 0), picture_(screenWidth * screenHeight, 0xFF000000u) {
     pageStart();
 }
@@ -117,19 +113,32 @@ bool WebBackend::screenChanged() const {
 }
 
 // What changed since the last frame, converted to the canvas's bytes and sent as one
-// rectangle around it.
+// rectangle for each band of consecutive changed rows, so scattered dots cost what they
+// change, not a rectangle around them all.
 void WebBackend::present(std::uint64_t now) {
     const bool graphics = graphicsShown;
     framebuffer.takeChanges(changes_);
     if (graphics != shownGraphics_ || !graphics) changes_.fill({0, screenWidth - 1});
     if (!graphics) renderText(picture_, true);
-    int top = screenHeight, bottom = -1, left = screenWidth, right = -1;
-    for (int y = 0; y < screenHeight; ++y) {
-        if (changes_[y].empty()) continue;
-        if (graphics) renderGraphicsSpan(picture_, y, changes_[y].left, changes_[y].right);
-        top = std::min(top, y), bottom = y;
-        left = std::min(left, changes_[y].left), right = std::max(right, changes_[y].right);
+    for (int top = 0; top < screenHeight;) {
+        if (changes_[top].empty()) {
+            ++top;
+            continue;
+        }
+        int bottom = top, left = screenWidth, right = -1;
+        for (; bottom < screenHeight && !changes_[bottom].empty(); ++bottom) {
+            if (graphics) renderGraphicsSpan(picture_, bottom, changes_[bottom].left, changes_[bottom].right);
+            left = std::min(left, changes_[bottom].left), right = std::max(right, changes_[bottom].right);
+        }
+        showBand(top, bottom - 1, left, right);
+        top = bottom;
     }
+    shownGraphics_ = graphics;
+    shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
+    lastPresent_ = now;
+}
+
+void WebBackend::showBand(int top, int bottom, int left, int right) {
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
             const std::uint32_t pixel = picture_[y * screenWidth + x];
@@ -137,10 +146,7 @@ void WebBackend::present(std::uint64_t now) {
             out[0] = static_cast<std::uint8_t>(pixel >> 16), out[1] = static_cast<std::uint8_t>(pixel >> 8);
             out[2] = static_cast<std::uint8_t>(pixel), out[3] = 255;
         }
-    if (bottom >= 0) showRectangle(rgba_.data(), left, top, right - left + 1, bottom - top + 1);
-    shownGraphics_ = graphics;
-    shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
-    lastPresent_ = now;
+    showRectangle(rgba_.data(), left, top, right - left + 1, bottom - top + 1);
 }
 
 void WebBackend::releaseKeys(std::uint64_t upTo) {
@@ -167,8 +173,17 @@ void WebBackend::sleepUntil(std::uint64_t deadline) {
         }
         lastWake_ = now;
     }
+    notePass(deadline, now);
     currentDeadline_ = deadline;
     releaseKeys(deadline);
+}
+
+void WebBackend::notePass(std::uint64_t deadline, std::uint64_t now) {
+    if (deadline == currentDeadline_ + passMicros && lastPassEnd_ != 0) {
+        ++passFigures.passes;
+        passFigures.micros += static_cast<double>(now - lastPassEnd_);
+    }
+    lastPassEnd_ = now;
 }
 
 void WebBackend::pollEvents() { releaseKeys(currentDeadline_); }
@@ -186,19 +201,21 @@ void WebBackend::waitForKey() {
 }
 
 void WebBackend::startTone(unsigned hertz) {
-    toneOn(hertz);
+    pageTone(hertz);
     toneSounding_ = true;
 }
 
 void WebBackend::stopTone() {
-    toneOff();
+    pageTone(0);
     toneSounding_ = false;
 }
 
+// The time as the passes see it: a pass that runs behind its deadline, in a burst,
+// reads the time of its deadline, so the count-down counts passes, not frames.
 TimeOfDay WebBackend::timeOfDay() {
     const std::uint64_t now = nowMicros();
-    const double lag = now > currentDeadline_ && currentDeadline_ != 0 ? static_cast<double>(now - currentDeadline_) / 1000 : 0;
-    const int hundredths = localTime(lag);
+    const std::uint64_t at = currentDeadline_ != 0 ? std::min(now, currentDeadline_) : now;
+    const int hundredths = localTime(static_cast<double>(at));
     return {static_cast<std::uint16_t>(hundredths / 360000), static_cast<std::uint16_t>(hundredths / 6000 % 60),
             static_cast<std::uint16_t>(hundredths / 100 % 60), static_cast<std::uint16_t>(hundredths % 100)};
 }

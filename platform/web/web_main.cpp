@@ -3,9 +3,17 @@
 
 #include <emscripten.h>
 
+#include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "platform/backend.h"
 #include "platform/web/web_backend.h"
+
+// Figures for the browser benchmark, read by the page while the game waits.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE double vexelTicksPerSecond() { return vexel::ticksPerSecond; }
+EMSCRIPTEN_KEEPALIVE double vexelPasses() { return vexel::platform::passFigures.passes; }
+EMSCRIPTEN_KEEPALIVE double vexelPassMicros() { return vexel::platform::passFigures.micros; }
+}
 
 EM_JS(void, pageEnded, (), { Module.vexelEnded(); });
 

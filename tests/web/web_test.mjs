@@ -1,17 +1,12 @@
 // The web build in Debian's headless Chromium: the count-down, the splash, the start
 // menu, play, the pause screen, the in-game menu, a game played to its end, a name for
-// the table, and the table kept over a reload of the page. Pixels are read from the canvas at the game's own coordinates.
+// the table, and the table kept over a reload of the page. Pixels are read from the
+// canvas at the game's own coordinates.
 //   node web_test.mjs URL
-import puppeteer from 'puppeteer-core';
-import {execFileSync} from 'node:child_process';
+import {launchChromium, pixelOf, pixelBecomes, sleep} from './chromium.mjs';
 
 const url = process.argv[2];
-const chromium = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
-  .toString().trim();
-const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root without it
-const browser = await puppeteer.launch({executablePath: chromium, headless: 'new', args});
+const browser = await launchChromium();
 let failed = false;
 const fail = (what) => { console.log('FAIL: ' + what); failed = true; };
 
@@ -20,22 +15,15 @@ page.on('pageerror', error => fail('the page: ' + error.message));
 page.on('console', message => { if (message.type() === 'error' && !message.text().includes('404')) console.log('console: ' + message.text().slice(0, 200)); });
 await page.setViewport({width: 1400, height: 1050});
 
-const pixel = (x, y) => page.evaluate((x, y) => {
-  const data = Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data;
-  return ((data[0] << 16) | (data[1] << 8) | data[2]).toString(16).toUpperCase().padStart(6, '0');
-}, x, y);
+const pixel = (x, y) => pixelOf(page, x, y);
 async function waitFor(x, y, colour, what, seconds = 20) {
-  const deadline = Date.now() + seconds * 1000;
-  while (Date.now() < deadline) {
-    if (await pixel(x, y) === colour) return true;
-    await new Promise(resolve => setTimeout(resolve, 50));
-  }
+  if (await pixelBecomes(page, x, y, colour, seconds)) return true;
   fail(`${what}: pixel (${x}, ${y}) is ${await pixel(x, y)}, expected ${colour}; keys waiting in the page: ` +
        await page.evaluate(() => JSON.stringify(Module.vexelKeys)));
   await page.screenshot({path: 'web-test-failure.png'});
   return false;
 }
-const key = async (name) => { await page.keyboard.press(name); await new Promise(r => setTimeout(r, 120)); };
+const key = async (name) => { await page.keyboard.press(name); await sleep(120); };
 
 const opened = Date.now();
 await page.goto(url);
@@ -53,11 +41,11 @@ if (scale !== 2) fail(`the picture is scaled by ${scale} in a 1400 x 1050 page, 
 if (await waitFor(66, 92, 'FF0000', 'the splash', 15)) {
   await key('Space');
   if (await waitFor(300, 250, '00AA00', 'the start menu')) {
-    await key('Enter'); await new Promise(r => setTimeout(r, 500));   // START NEW GAME
-    await key('Space'); await new Promise(r => setTimeout(r, 1500));  // READY ?
+    await key('Enter'); await sleep(500);   // START NEW GAME
+    await key('Space'); await sleep(1500);  // READY ?
     // The pause screen: the well cleared, white words in it; Space goes on.
     await key('Space');
-    await new Promise(r => setTimeout(r, 500));
+    await sleep(500);
     const paused = await page.evaluate(() => {
       const data = Module.canvas.getContext('2d').getImageData(325, 21, 219, 439).data;
       let white = 0;
@@ -69,7 +57,7 @@ if (await waitFor(66, 92, 'FF0000', 'the splash', 15)) {
     // The in-game menu: its blue frame; CONTINUE goes back to the game.
     await key('Escape');
     if (await waitFor(320, 2, '0000AA', 'the in-game menu')) await key('Enter');
-    await new Promise(r => setTimeout(r, 500));
+    await sleep(500);
     // Soft drops until the well is full and the message box stands in the well.
     let over = false;
     for (let i = 0; i < 4000 && !over; ++i) {
@@ -85,7 +73,7 @@ if (await waitFor(66, 92, 'FF0000', 'the splash', 15)) {
         await key('Enter');
         if (await waitFor(10, 10, '00AAAA', 'the high-score table')) {
           // The table is kept in IndexedDB: after a reload the game folder still holds it.
-          await new Promise(r => setTimeout(r, 500));
+          await sleep(500);
           await page.reload();
           await page.waitForFunction(() => typeof FS !== 'undefined' && FS.analyzePath('/vexel/vexel.his').exists,
                                      {timeout: 10000}).catch(() => {});

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The web build served on localhost and measured in Debian's headless Chromium.
+#   web_bench.sh BUILD_WEB_DIR [SECONDS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../tests/web/serve_site.sh"
+serve_site "$1"
+node "$here/web_bench.mjs" "$site_url" "${2:-10}"
