@@ -1,90 +1,116 @@
 // The web build in Debian's headless Chromium, measured as a player's machine sees it:
-// the speed the count-down measures and the mean pass, over fresh loads of the page
-// (the first in a browser just started), and the processor time of all of Chromium's
-// processes, read from /proc, on each screen.
+// the speed the count-down measures over fresh loads of the page (the first in a browser
+// just started); then on each screen the processor time of all of Chromium's processes
+// and the wake-ups of the page's main thread, read from /proc, and the mean pass. Beside
+// them, the same browser with a page that does nothing but wake every 16 ms, and one that
+// also draws a pixel on a canvas each time: what the browser itself costs for a frame.
 //   node web_bench.mjs URL [SECONDS]
 import {readFileSync, readdirSync} from 'node:fs';
 import {launchChromium, pixelBecomes, sleep} from '../tests/web/chromium.mjs';
 
 const url = process.argv[2], seconds = Number(process.argv[3] || 10);
-const ticksPerClockTick = 100;  // USER_HZ of /proc/PID/stat
+const clockTicksPerSecond = 100;  // USER_HZ of /proc/PID/stat
 
-// The browser and every process below it.
+const readStat = (path) => readFileSync(path, 'utf8').split(') ')[1].split(' ');
+// The browser and every process below it, with Chromium's type of each.
 function chromiumProcesses(rootPid) {
   const parents = new Map();
   for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try { parents.set(Number(name), Number(readFileSync(`/proc/${name}/stat`, 'utf8').split(') ')[1].split(' ')[1])); } catch {}
+    if (/^\d+$/.test(name)) try { parents.set(Number(name), Number(readStat(`/proc/${name}/stat`)[1])); } catch {}
   }
   const family = new Set([rootPid]);
   for (let grown = true; grown;) {
     grown = false;
     for (const [pid, parent] of parents) if (family.has(parent) && !family.has(pid)) { family.add(pid); grown = true; }
   }
-  return family;
+  return [...family].map(pid => {
+    try { return {pid, type: (readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/) || [, 'browser'])[1]}; }
+    catch { return {pid, type: 'gone'}; }
+  });
 }
-// Processor ticks of the given processes, in all and by Chromium's process type.
-function processorTicks(pids) {
+// Processor ticks by process type, and the renderers' main-thread wake-ups (voluntary
+// context switches).
+function sample(processes) {
   const ticks = {all: 0};
-  for (const pid of pids) {
+  let wakeUps = 0;
+  for (const {pid, type} of processes) {
     try {
-      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-      const type = (readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/) || [, 'browser'])[1];
+      const fields = readStat(`/proc/${pid}/stat`);
       const used = Number(fields[11]) + Number(fields[12]);
       ticks.all += used;
       ticks[type] = (ticks[type] || 0) + used;
+      if (type === 'renderer')
+        wakeUps += Number(readFileSync(`/proc/${pid}/task/${pid}/status`, 'utf8').match(/^voluntary_ctxt_switches:\s*(\d+)/m)[1]);
     } catch {}
   }
-  return ticks;
+  return {ticks, wakeUps};
 }
-const figures = (page) => page.evaluate(() => ({
-  ticksPerSecond: Module._vexelTicksPerSecond(), passes: Module._vexelPasses(), micros: Module._vexelPassMicros()}));
-const meanPass = (from, to) => ((to.micros - from.micros) / (to.passes - from.passes) / 1000).toFixed(4);
+const figures = (page) => page.evaluate(() => typeof Module === 'undefined' || !Module._vexelPasses ? null :
+  {ticksPerSecond: Module._vexelTicksPerSecond(), passes: Module._vexelPasses(), micros: Module._vexelPassMicros()});
 
 const browser = await launchChromium();
 const browserPid = browser.process().pid;
 
-async function load(viewport) {
+async function measure(page, label, during) {
+  const processes = chromiumProcesses(browserPid);
+  const before = sample(processes), startFigures = await figures(page), started = Date.now();
+  await during();
+  const wall = (Date.now() - started) / 1000, after = sample(processes), endFigures = await figures(page);
+  const share = (type) => (100 * ((after.ticks[type] || 0) - (before.ticks[type] || 0)) / clockTicksPerSecond / wall).toFixed(1);
+  const byType = ['renderer', 'gpu-process', 'browser', 'utility'].map(type => `${type} ${share(type)}`).join(', ');
+  const passes = endFigures && endFigures.passes > startFigures.passes ?
+    `; mean pass ${((endFigures.micros - startFigures.micros) / (endFigures.passes - startFigures.passes) / 1000).toFixed(4)} ms` : '';
+  console.log(`    ${label}: Chromium ${share('all')} % of one core (${byType}); ` +
+              `${Math.round((after.wakeUps - before.wakeUps) / wall)} wake-ups a second${passes}`);
+}
+const settle = () => sleep(1500);
+
+async function load() {
   const page = await browser.newPage();
-  await page.setViewport(viewport);
+  await page.setViewport({width: 1400, height: 1050});
   await page.goto(url);
   if (!await pixelBecomes(page, 66, 92, 'FF0000', 20)) throw new Error('the splash did not show');
   return page;
 }
-
 console.log('--- the count-down, three loads of the page (the first in a browser just started)');
 for (let i = 1; i <= 3; ++i) {
-  const page = await load({width: 1400, height: 1050});
-  const at = await figures(page);
-  console.log(`    load ${i}: ticksPerSecond ${at.ticksPerSecond}, mean pass ${meanPass({passes: 0, micros: 0}, at)} ms over ${at.passes} passes`);
+  const page = await load();
+  console.log(`    load ${i}: ticksPerSecond ${(await figures(page)).ticksPerSecond}`);
   await page.close();
 }
 
-async function measure(page, label, during) {
-  const pids = chromiumProcesses(browserPid);
-  const before = processorTicks(pids), startFigures = await figures(page), started = Date.now();
-  await during();
-  const wall = (Date.now() - started) / 1000, after = processorTicks(pids), endFigures = await figures(page);
-  const share = (type) => (100 * ((after[type] || 0) - (before[type] || 0)) / ticksPerClockTick / wall).toFixed(1);
-  const byType = Object.keys(after).filter(type => type !== 'all').sort().map(type => `${type} ${share(type)}`).join(', ');
-  const pass = endFigures.passes > startFigures.passes ? `, mean pass ${meanPass(startFigures, endFigures)} ms` : '';
-  console.log(`    ${label}: Chromium ${share('all')} % of one core (${byType})${pass}`);
-}
-
-console.log(`--- processor time over ${seconds} s a screen, 1400 x 1050 page (scale 2)`);
-const page = await load({width: 1400, height: 1050});
-const press = async (name, millis = 300) => { await page.keyboard.press(name); await sleep(millis); };
+console.log(`--- the game, ${seconds} s a screen, 1400 x 1050 page (scale 2)`);
+const page = await load();
+const press = (name) => page.keyboard.press(name);
+await settle();
 await measure(page, 'splash', () => sleep(seconds * 1000));
-await press('Space', 1000);
+await press('Space'); await settle();
 await measure(page, 'start menu', () => sleep(seconds * 1000));
-await press('Enter', 500); await press('Space', 1500);
-await measure(page, 'play', async () => {
-  for (let i = 0; i < seconds * 2; ++i) { await sleep(500); await page.keyboard.press('ArrowLeft'); }
+await press('Enter'); await sleep(500); await press('Space'); await settle();
+await measure(page, 'play, a key each 0.5 s', async () => {
+  for (let i = 0; i < seconds * 2; ++i) { await sleep(500); await press('ArrowLeft'); }
 });
-await press('Space', 500);
+await measure(page, 'play, no key', () => sleep(seconds * 1000));
+await press('Space'); await settle();
 await measure(page, 'paused', () => sleep(seconds * 1000));
-await press('Space'); await press('Escape', 1500);
+await press('Space'); await sleep(300); await press('Escape'); await settle();
 await measure(page, 'in-game menu', () => sleep(seconds * 1000));
+await page.close();
+
+console.log(`--- the browser alone, ${seconds} s each`);
+for (const [label, draw] of [['a page woken every 16 ms', false], ['the same, a canvas pixel drawn each time', true]]) {
+  const bare = await browser.newPage();
+  await bare.setViewport({width: 1400, height: 1050});
+  await bare.setContent(`<canvas width="640" height="480" style="width:1280px;height:960px"></canvas><script>
+    const context = document.querySelector('canvas').getContext('2d'), dot = context.createImageData(1, 1);
+    dot.data.set([255, 255, 255, 255]);
+    let n = 0;
+    (function tick() { if (${draw}) context.putImageData(dot, n % 640, (n >> 6) % 480); ++n; setTimeout(tick, 16); })();
+  </script>`);
+  await settle();
+  await measure(bare, label, () => sleep(seconds * 1000));
+  await bare.close();
+}
 await browser.close();
-console.log('Goals: ticksPerSecond 990 to 1000 and mean pass 1.000 ms within 0.5 % on every load;');
+console.log('Goals: ticksPerSecond 990 to 1000 on every load; mean pass 1.000 ms within 0.5 %;');
 console.log('below 3 % of a core in play and below 1 % in the menus.');

@@ -25,6 +25,8 @@ public:
     // A clock that runs `speed` times faster (a replay) lags as many times more in a
     // frame of the window without having fallen behind.
     void setSpeed(unsigned speed) { maximumLag_ = maximumLagMicros * (speed < 1 ? 1 : speed); }
+    // A backend that runs the passes in longer bursts lags by as much more.
+    void allowBursts(std::uint64_t burstMicros) { maximumLag_ = maximumLagMicros + burstMicros; }
 
 private:
     std::uint64_t deadline_ = 0;

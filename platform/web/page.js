@@ -2,6 +2,8 @@
 // sound, full screen, and the game folder kept in the browser's IndexedDB.
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.canvas = document.getElementById('screen');
+// A canvas drawn in small pieces, shown without waiting for the rest of the page.
+Module.vexelContext = Module.canvas.getContext('2d', {desynchronized: true, alpha: false});
 
 // The largest whole multiple of 640 x 480 that fits the page, on black; smaller pages
 // get the picture shrunk to fit.

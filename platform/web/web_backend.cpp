@@ -13,7 +13,10 @@ namespace vexel::platform {
 
 namespace {
 
-constexpr std::uint64_t frameMicros = 16'667;
+// A sleep that ends up to this much before a wake-up planned beyond the deadline goes
+// on as if on time: the browser's timers end early by fractions of a millisecond, and a
+// second sleep for the rest would cost a whole wake-up more.
+constexpr std::uint64_t wakeSlackMicros = 1000;
 
 // The page's side. Keys wait in a queue with the time they came, in microseconds of
 // performance.now(); the game's wait for a key sleeps until one comes.
@@ -65,8 +68,7 @@ EM_JS(void, pageSleep, (double millis, int wakeOnKey), {
 });
 
 EM_JS(void, showRectangle, (const std::uint8_t* rgba, int x, int y, int width, int height), {
-    const canvas = Module.canvas;
-    const context = canvas.getContext('2d');
+    const context = Module.vexelContext;
     const image = context.createImageData(width, height);
     for (let row = 0; row < height; ++row) {
         const start = rgba + ((y + row) * 640 + x) * 4;
@@ -95,22 +97,24 @@ EM_JS(double, pageSeed, (), {
     return words[0] * 4294967296 + words[1];
 });
 
-EM_JS(void, keepFiles, (), { Module.vexelKeepFiles(); });
-
 }  // namespace
 
 PassFigures passFigures;
 
 WebBackend::WebBackend() : rgba_(screenWidth * screenHeight * 4, 0), picture_(screenWidth * screenHeight, 0xFF000000u) {
     pageStart();
+    deadlineClock.allowBursts(WakePlanner::quietMicros);
 }
 
 std::uint64_t WebBackend::nowMicros() { return static_cast<std::uint64_t>(pageNow()); }
 
-bool WebBackend::screenChanged() const {
-    const std::uint64_t generation = graphicsShown ? framebuffer.generation() : textScreen.generation();
-    return graphicsShown != shownGraphics_ || generation != shownGeneration_;
+// Which picture is up and how often it has been drawn on: a change of either is a
+// change to show.
+std::uint64_t WebBackend::shownGenerationNow() const {
+    return (graphicsShown ? framebuffer.generation() : textScreen.generation()) * 2 + (graphicsShown ? 1 : 0);
 }
+
+bool WebBackend::screenChanged() const { return shownGenerationNow() != shownGeneration_; }
 
 // What changed since the last frame, converted to the canvas's bytes and sent as one
 // rectangle for each band of consecutive changed rows, so scattered dots cost what they
@@ -134,7 +138,7 @@ void WebBackend::present(std::uint64_t now) {
         top = bottom;
     }
     shownGraphics_ = graphics;
-    shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
+    shownGeneration_ = shownGenerationNow();
     lastPresent_ = now;
 }
 
@@ -154,19 +158,25 @@ void WebBackend::releaseKeys(std::uint64_t upTo) {
         const int key = takeKey(static_cast<double>(upTo));
         if (key < 0) return;
         keyBuffer.push({static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key & 255), upTo});
+        planner_.keyEntered(std::min(upTo, nowMicros()));
     }
 }
 
-// The browser wakes a page a few milliseconds at the earliest, so the passes run in
-// bursts a frame apart while nothing sounds and no key waits; every key still enters
-// the key buffer at the pass of its arrival.
+// The browser wakes a page a few milliseconds at the earliest and charges for every
+// wake-up, so the passes run in bursts (the planner says how far apart) while nothing
+// sounds and no key waits; every key still enters the key buffer at the pass of its
+// arrival, and a key wakes the page at once.
 void WebBackend::sleepUntil(std::uint64_t deadline) {
+    const std::uint64_t generation = shownGenerationNow();
+    planner_.pass(currentDeadline_, generation != passGeneration_);
+    passGeneration_ = generation;
     std::uint64_t now = nowMicros();
     if (now < deadline) {
         const bool soon = toneSounding_ || keysWaiting() > 0;
-        const std::uint64_t wake = soon ? deadline : std::max(deadline, lastWake_ + frameMicros);
-        while (now < wake) {
-            if (screenChanged() && now >= lastPresent_ + frameMicros) present(now);
+        const std::uint64_t wake = soon ? deadline : planner_.wakeFor(deadline, lastWake_);
+        const std::uint64_t enough = wake >= deadline + wakeSlackMicros ? wake - wakeSlackMicros : wake;
+        while (now < enough) {
+            if (screenChanged() && now >= lastPresent_ + WakePlanner::frameMicros) present(now);
             pageSleep(static_cast<double>(wake - now) / 1000.0, 1);
             now = nowMicros();
             if (keysWaiting() > 0 && deadline <= now + passMicros) break;
@@ -186,10 +196,19 @@ void WebBackend::notePass(std::uint64_t deadline, std::uint64_t now) {
     lastPassEnd_ = now;
 }
 
-void WebBackend::pollEvents() { releaseKeys(currentDeadline_); }
+// A game that looks for keys without waiting in between still gives the page back a
+// frame apart, or no key could ever come.
+void WebBackend::pollEvents() {
+    const std::uint64_t now = nowMicros();
+    if (now >= lastWake_ + WakePlanner::frameMicros) {
+        if (screenChanged()) present(now);
+        pageSleep(0, 0);
+        lastWake_ = nowMicros();
+    }
+    releaseKeys(currentDeadline_);
+}
 
 void WebBackend::waitForKey() {
-    keepFiles();
     for (;;) {
         // Every key in the page's queue has come by now, whatever the clocks say.
         releaseKeys(~0ULL >> 11);

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/wake_planner.h"
 
 namespace vexel::platform {
 
@@ -36,6 +37,7 @@ public:
 private:
     void present(std::uint64_t now);
     void showBand(int top, int bottom, int left, int right);
+    std::uint64_t shownGenerationNow() const;
     bool screenChanged() const;
     void releaseKeys(std::uint64_t upTo);
     void notePass(std::uint64_t deadline, std::uint64_t now);
@@ -44,7 +46,8 @@ private:
     std::vector<std::uint32_t> picture_;
     Framebuffer::Changes changes_{};
     std::uint64_t lastPresent_ = 0, lastWake_ = 0, currentDeadline_ = 0, lastPassEnd_ = 0;
-    std::uint64_t shownGeneration_ = ~0ULL;
+    std::uint64_t shownGeneration_ = ~0ULL, passGeneration_ = 0;
+    WakePlanner planner_;
     bool shownGraphics_ = false;
     bool toneSounding_ = false;
 };
