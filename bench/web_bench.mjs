@@ -75,7 +75,8 @@ async function load() {
 console.log('--- the count-down, three loads of the page (the first in a browser just started)');
 for (let i = 1; i <= 3; ++i) {
   const page = await load();
-  console.log(`    load ${i}: ticksPerSecond ${(await figures(page)).ticksPerSecond}`);
+  const late = await page.evaluate(() => Module._vexelLatestWakeMicros() / 1000);
+  console.log(`    load ${i}: ticksPerSecond ${(await figures(page)).ticksPerSecond}; woken at most ${late.toFixed(1)} ms late`);
   await page.close();
 }
 

@@ -15,13 +15,19 @@ class DeadlineClock {
 public:
     static constexpr std::uint64_t maximumLagMicros = 50'000;
 
-    // The deadline of a wait of `micros` that starts at `now`.
+    // The deadline of a wait of `micros` that starts at `now`. The first wait starts
+    // the clock: passes counted from the clock's zero would begin behind, and the time
+    // of day read at their deadlines would step back.
     std::uint64_t next(std::uint64_t now, std::uint64_t micros) {
-        if (deadline_ + maximumLag_ < now) deadline_ = now;
+        if (!started_ || deadline_ + maximumLag_ < now) deadline_ = now;
+        started_ = true;
         deadline_ += micros;
         return deadline_;
     }
-    void restartAt(std::uint64_t now) { deadline_ = now; }
+    void restartAt(std::uint64_t now) {
+        deadline_ = now;
+        started_ = true;
+    }
     // A clock that runs `speed` times faster (a replay) lags as many times more in a
     // frame of the window without having fallen behind.
     void setSpeed(unsigned speed) { maximumLag_ = maximumLagMicros * (speed < 1 ? 1 : speed); }
@@ -30,6 +36,7 @@ public:
 
 private:
     std::uint64_t deadline_ = 0;
+    bool started_ = false;
     std::uint64_t maximumLag_ = maximumLagMicros;
 };
 

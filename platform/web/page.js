@@ -85,7 +85,21 @@ Module.preRun.push(function () {
 });
 
 // Written files are renamed into place whole; at each such rename the folder goes to
-// IndexedDB in one transaction, so a reload keeps the old file or the new one.
+// IndexedDB in one transaction, so a reload keeps the old file or the new one. A file on
+// its way (the writer's temporary: its target's name and six characters more) never goes
+// there: the runtime keeps the folder at the writer's fsync too, before the rename, and a
+// page closed between the two would keep the temporary for good.
+Module.preRun.push(function () {
+  var localSet = IDBFS.getLocalSet;
+  IDBFS.getLocalSet = function (mount, callback) {
+    localSet(mount, function (error, set) {
+      if (!error) Object.keys(set.entries).forEach(function (path) {
+        if (/\.(his|sav)\.[^./]{6}$/.test(path)) delete set.entries[path];
+      });
+      callback(error, set);
+    });
+  };
+});
 Module.vexelKeepFiles = function () {
   // Out of the call that wrote: the folder is read as it stands once the game waits.
   setTimeout(function () {

@@ -179,6 +179,7 @@ void WebBackend::sleepUntil(std::uint64_t deadline) {
             if (screenChanged() && now >= lastPresent_ + WakePlanner::frameMicros) present(now);
             pageSleep(static_cast<double>(wake - now) / 1000.0, 1);
             now = nowMicros();
+            if (now > wake) passFigures.latestWakeMicros = std::max(passFigures.latestWakeMicros, static_cast<double>(now - wake));
             if (keysWaiting() > 0 && deadline <= now + passMicros) break;
         }
         lastWake_ = now;

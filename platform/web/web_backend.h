@@ -15,9 +15,10 @@
 namespace vexel::platform {
 
 // How long the passes of Delay(1) took, for the browser benchmark: the time between the
-// ends of consecutive passes, summed.
+// ends of consecutive passes, summed; and the most the browser ever woke the page later
+// than asked.
 struct PassFigures {
-    double passes = 0, micros = 0;
+    double passes = 0, micros = 0, latestWakeMicros = 0;
 };
 extern PassFigures passFigures;
 

@@ -23,6 +23,16 @@ TEST(DeadlineClockTest, WaitsEndAFixedTimeAfterThePreviousDeadline) {
     EXPECT_EQ(clock.next(4100, 1000), 5000u) << "a late pass is made up by the next";
 }
 
+TEST(DeadlineClockTest, TheFirstWaitStartsTheClock) {
+    // Within the lag allowed, yet the passes must not begin behind the clock's zero.
+    DeadlineClock clock;
+    EXPECT_EQ(clock.next(30'000, 1000), 31'000u);
+    DeadlineClock web;
+    web.allowBursts(200'000);
+    EXPECT_EQ(web.next(245'000, 1000), 246'000u);
+    EXPECT_EQ(web.next(400'000, 1000), 247'000u) << "a burst's lag is allowed";
+}
+
 TEST(DeadlineClockTest, AFarBehindDeadlineStartsAgainFromNow) {
     DeadlineClock clock;
     clock.restartAt(0);
