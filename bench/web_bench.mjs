@@ -99,17 +99,25 @@ await measure(page, 'in-game menu', () => sleep(seconds * 1000));
 await page.close();
 
 console.log(`--- the browser alone, ${seconds} s each`);
-for (const [label, draw] of [['a page woken every 16 ms', false], ['the same, a canvas pixel drawn each time', true]]) {
+const pages = [
+  ['a page woken every 16 ms', 'setTimeout(tick, 16)', false],
+  ['the same, a canvas pixel drawn each time', 'setTimeout(tick, 16)', true],
+  ['a page that only takes a key each 0.5 s', '', false],
+];
+for (const [label, wake, keys] of pages) {
   const bare = await browser.newPage();
   await bare.setViewport({width: 1400, height: 1050});
   await bare.setContent(`<canvas width="640" height="480" style="width:1280px;height:960px"></canvas><script>
     const context = document.querySelector('canvas').getContext('2d'), dot = context.createImageData(1, 1);
     dot.data.set([255, 255, 255, 255]);
+    addEventListener('keydown', event => event.preventDefault());
     let n = 0;
-    (function tick() { if (${draw}) context.putImageData(dot, n % 640, (n >> 6) % 480); ++n; setTimeout(tick, 16); })();
+    (function tick() { if (${label.includes('pixel')}) context.putImageData(dot, n % 640, (n >> 6) % 480); ++n; ${wake}; })();
   </script>`);
   await settle();
-  await measure(bare, label, () => sleep(seconds * 1000));
+  await measure(bare, label, async () => {
+    for (let i = 0; i < seconds * 2; ++i) { await sleep(500); if (label.includes('key')) await bare.keyboard.press('ArrowLeft'); }
+  });
   await bare.close();
 }
 await browser.close();
