@@ -2,8 +2,9 @@
 // the speed the count-down measures over fresh loads of the page (the first in a browser
 // just started); then on each screen the processor time of all of Chromium's processes
 // and the wake-ups of the page's main thread, read from /proc, and the mean pass. Beside
-// them, the same browser with a page that does nothing but wake every 16 ms, and one that
-// also draws a pixel on a canvas each time: what the browser itself costs for a frame.
+// them, the same browser with pages that only wake every 16 ms, also draw a pixel on a
+// canvas each time, or only take a key each 0.5 s: what the browser itself costs for a
+// wake-up, a frame and a key.
 //   node web_bench.mjs URL [SECONDS]
 import {readFileSync, readdirSync} from 'node:fs';
 import {launchChromium, pixelBecomes, sleep} from '../tests/web/chromium.mjs';
@@ -99,12 +100,12 @@ await measure(page, 'in-game menu', () => sleep(seconds * 1000));
 await page.close();
 
 console.log(`--- the browser alone, ${seconds} s each`);
-const pages = [
-  ['a page woken every 16 ms', 'setTimeout(tick, 16)', false],
-  ['the same, a canvas pixel drawn each time', 'setTimeout(tick, 16)', true],
-  ['a page that only takes a key each 0.5 s', '', false],
+const pages = [  // what the page does: wake every 16 ms, draw a pixel each time, take keys
+  {label: 'a page woken every 16 ms', wakes: true, draws: false, keys: false},
+  {label: 'the same, a canvas pixel drawn each time', wakes: true, draws: true, keys: false},
+  {label: 'a page that only takes a key each 0.5 s', wakes: false, draws: false, keys: true},
 ];
-for (const [label, wake, keys] of pages) {
+for (const {label, wakes, draws, keys} of pages) {
   const bare = await browser.newPage();
   await bare.setViewport({width: 1400, height: 1050});
   await bare.setContent(`<canvas width="640" height="480" style="width:1280px;height:960px"></canvas><script>
@@ -112,11 +113,11 @@ for (const [label, wake, keys] of pages) {
     dot.data.set([255, 255, 255, 255]);
     addEventListener('keydown', event => event.preventDefault());
     let n = 0;
-    (function tick() { if (${label.includes('pixel')}) context.putImageData(dot, n % 640, (n >> 6) % 480); ++n; ${wake}; })();
+    (function tick() { if (${draws}) context.putImageData(dot, n % 640, (n >> 6) % 480); ++n; if (${wakes}) setTimeout(tick, 16); })();
   </script>`);
   await settle();
   await measure(bare, label, async () => {
-    for (let i = 0; i < seconds * 2; ++i) { await sleep(500); if (label.includes('key')) await bare.keyboard.press('ArrowLeft'); }
+    for (let i = 0; i < seconds * 2; ++i) { await sleep(500); if (keys) await bare.keyboard.press('ArrowLeft'); }
   });
   await bare.close();
 }

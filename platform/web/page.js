@@ -27,7 +27,7 @@ Module.canvas.addEventListener('dblclick', Module.vexelFullScreen);
 // tones the sound is suspended once a short silence is over, so no audio thread runs
 // while the game is silent, and resumed when the next tone starts.
 Module.vexelAudioState = null;
-Module.vexelResumeAudio = function () {
+Module.vexelStartAudio = function () {
   if (Module.vexelAudioState) return;
   var AudioContext = window.AudioContext || window.webkitAudioContext;
   if (!AudioContext) return;
@@ -63,7 +63,7 @@ Module.vexelTone = function (hertz) {
     Module.vexelSuspendLater();
   }
 };
-window.addEventListener('pointerdown', Module.vexelResumeAudio);
+window.addEventListener('pointerdown', Module.vexelStartAudio);
 
 // The game folder: /vexel, kept in IndexedDB. The shipped files come with the page
 // (/shipped); the high scores are copied only when the folder has none, the picture file

@@ -41,7 +41,7 @@ EM_JS(void, pageStart, (), {
         if (key === null) return;
         event.preventDefault();
         push(key[0], key[1]);
-        Module.vexelResumeAudio();
+        Module.vexelStartAudio();
     });
     // Keys are taken whole at the press and nothing waits for a release, so a page that
     // loses focus keeps no key half pressed.

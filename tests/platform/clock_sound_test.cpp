@@ -24,7 +24,8 @@ TEST(DeadlineClockTest, WaitsEndAFixedTimeAfterThePreviousDeadline) {
 }
 
 TEST(DeadlineClockTest, TheFirstWaitStartsTheClock) {
-    // Within the lag allowed, yet the passes must not begin behind the clock's zero.
+    // The first wait comes within the lag allowed, yet the passes start from it, not
+    // from the clock's zero.
     DeadlineClock clock;
     EXPECT_EQ(clock.next(30'000, 1000), 31'000u);
     DeadlineClock web;
