@@ -3,6 +3,7 @@
 #include "engine/game_state.h"
 #include "engine/locking.h"
 #include "engine/movement.h"
+#include "engine/read_key.h"
 #include "engine/rotation.h"
 #include "engine/scoring.h"
 #include "files/exit_banner.h"
@@ -55,8 +56,7 @@ void onePass() {
         tickCounter = 1;
     }
     if (KeyPressed() && !landed) {
-        lastKey = ReadKey();
-        if (lastKey == 0) lastKey = ReadKey();
+        readWholeKey();
         dispatchKey();
     }
     if (tickCounter < fallInterval) ++tickCounter;

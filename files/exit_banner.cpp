@@ -1,6 +1,7 @@
 #include "files/exit_banner.h"
 
 #include "engine/game_state.h"
+#include "engine/read_key.h"
 #include "files/binary_reader.h"
 #include "files/file_exists.h"
 #include "files/picture_file.h"
@@ -35,7 +36,7 @@ void showExitBanner() {
     TextBackground(0);
     TextColor(15);
     Write("Press any key to continue ... ");
-    lastKey = ReadKey();
+    readWholeKey();
     TextColor(7);
     DelLine();
     GotoXY(1, WhereY() - 1);

@@ -131,7 +131,7 @@ bool loadSavedGame(std::string_view text) {
     return true;
 }
 
-// A slot longer than any the game writes is refused unread.
+// A file longer than any slot, even one edited by hand, is refused unread.
 bool loadSlot(int slot) {
     const TextFile file = readTextFile(slotFileName(slot), slotFileLimit);
     return !file.cut && loadSavedGame(file.contents);

@@ -24,8 +24,11 @@ bool loadSlot(int slot);
 bool saveSlot(int slot);
 
 // The longest slot the game writes: "65500 132 255 65535" on the first line, seven
-// pairs "14 11 " on the second, twenty rows of ten "7 ", each line ended by CR LF. A
-// longer file is no slot of this game.
-inline constexpr std::size_t slotFileLimit = (19 + 2) + (7 * 6 + 2) + 20 * (10 * 2 + 2);
+// pairs "14 11 " on the second, twenty rows of ten "7 ", each line ended by CR LF.
+inline constexpr std::size_t longestSlotFile = (19 + 2) + (7 * 6 + 2) + 20 * (10 * 2 + 2);
+// A slot a player edited by hand may carry blanks or extra numbers at its line ends,
+// which the reading skips; no honest slot comes near this size, and a larger file is
+// refused unread.
+inline constexpr std::size_t slotFileLimit = 64 * 1024;
 
 }  // namespace vexel

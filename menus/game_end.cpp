@@ -1,6 +1,7 @@
 #include "menus/game_end.h"
 
 #include "engine/game_state.h"
+#include "engine/read_key.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/replay_journal.h"
@@ -125,15 +126,18 @@ void drawHighScoreTable(const HighScoreTable& table, int rank, bool saved) {
 void gameEnd(char kind) {
     if (soundOn) NoSound();
     Delay(ticksPerSecond);
-    while (KeyPressed()) ReadKey();
+    flushKeys();
     if (kind == 'o') fillWell();
     if (kind == 'b' && soundOn) {
         soundEffect(150);
         soundEffect(200);
         soundEffect(250);
     }
+    // A key held or repeating while the well filled would dismiss the box unseen: the box
+    // waits for a key pressed after it is shown, and takes that key whole.
+    flushKeys();
     drawMessageBox(kind);
-    lastKey = ReadKey();
+    readWholeKey();
     RecordedScore shown{readHighScores(highScoreFileName), 0, true};
     shown.rank = newRank(shown.table, score);
     if (shown.rank <= highScoreEntries) shown = recordHighScore(highScoreFileName, {score, enterName()});

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/game_state.h"
+#include "engine/read_key.h"
 #include "engine/scoring.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
@@ -20,8 +21,7 @@ namespace {
 std::string collectWord() {
     std::string word;
     do {
-        lastKey = ReadKey();
-        if (lastKey == 0) lastKey = ReadKey();
+        readWholeKey();
         if (lastKey >= 60 && lastKey <= 122 && word.size() < 20) word += static_cast<char>(lastKey);
     } while (lastKey != ' ');
     return word;

@@ -1,6 +1,7 @@
 #include "menus/start_menu.h"
 
 #include "engine/game_state.h"
+#include "engine/read_key.h"
 #include "files/saved_games.h"
 #include "menus/options_screen.h"
 #include "platform/crt.h"
@@ -71,8 +72,7 @@ void readyAndGo() {
     drawPlayScreen();
     OutTextXY(434, 224, "READY");
     OutTextXY(434, 256, "?");
-    lastKey = ReadKey();
-    if (lastKey == 0) lastKey = ReadKey();
+    readWholeKey();
     clearBox(390, 200, 478, 280);
     chirpOrWait(210);
     SetTextStyle(defaultFont, horizDir, 4);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/game_state.h"
@@ -8,6 +9,7 @@
 #include "files/start_up.h"
 #include "screen/well.h"
 #include "platform/crt.h"
+#include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/key_buffer.h"
 #include "tests/test_support.h"
@@ -124,12 +126,21 @@ TEST_F(MainLoopTest, GridAndSoundTogglesIncludingHomeAndDelete) {
     EXPECT_FALSE(gridOn);
     EXPECT_EQ(pixelAt(324, 20), 0);
     EXPECT_EQ(pixelAt(pieceX, pieceY), pieceColor[pieceO]);
+    // The sound's switch draws nothing: the falling piece, the well and the counters stay.
+    const std::vector<std::uint8_t> shown(platform::framebuffer.pixels().begin(), platform::framebuffer.pixels().end());
+    auto unchanged = [&] { return std::equal(shown.begin(), shown.end(), platform::framebuffer.pixels().begin()); };
     machine.type("S", machine.millis());
     onePass();
     EXPECT_TRUE(soundOn);
+    EXPECT_TRUE(unchanged()) << "S";
     machine.typeExtended(del, machine.millis());
     onePass();
     EXPECT_FALSE(soundOn);
+    EXPECT_TRUE(unchanged()) << "Delete";
+    machine.type("s", machine.millis());
+    onePass();
+    EXPECT_TRUE(soundOn);
+    EXPECT_TRUE(unchanged()) << "s";
 }
 
 TEST_F(MainLoopTest, SoftDropFallsEverySixteenthOfASecondUntilItLands) {

@@ -92,6 +92,28 @@ TEST_F(MovementTest, DownStopsOnTheFloorAndOnLockedBlocks) {
     EXPECT_EQ(blockY[3], 2) << "the middle block rests on the locked cell";
 }
 
+// A block still above the well (row 0) is stopped by a locked block in row 1 below it:
+// the piece lands where it was created, half out of the well, and nothing is drawn.
+TEST_F(MovementTest, ABlockInRowZeroLandsOnALockedBlockInRowOne) {
+    const struct {
+        const char* name;
+        std::uint8_t type;
+        int lockedColumn;
+    } cases[] = {{"T, under its left block", pieceT, 4}, {"I, under its last block", pieceI, 7}, {"O", pieceO, 6}};
+    for (const auto& c : cases) {
+        emptyWell();
+        drawWell('f');
+        spawn(c.type);
+        board[c.lockedColumn][1] = pieceZ;
+        const auto cellsBefore = pieceCells();
+        const auto before = screen();
+        movePiece('d');
+        EXPECT_TRUE(landed) << c.name;
+        EXPECT_EQ(pieceCells(), cellsBefore) << c.name;
+        EXPECT_EQ(screen(), before) << c.name;
+    }
+}
+
 TEST_F(MovementTest, ANewPieceAppearsWithItsFirstDownMove) {
     spawn(pieceT);
     EXPECT_TRUE(allPixels(324, 20, 544, 460, 0));

@@ -135,6 +135,15 @@ TEST_F(PictureTest, TheExitBannerStandsInTenLinesWithItsColours) {
     EXPECT_EQ(lastKey, 'k');
 }
 
+// An arrow at the prompt is taken whole: nothing of it is left for whatever reads next.
+TEST_F(PictureTest, AnExtendedKeyAtTheExitBannerIsTakenWhole) {
+    writePictureFile();
+    CloseGraph();
+    machine.typeExtended(scan::down);
+    showExitBanner();
+    EXPECT_FALSE(KeyPressed());
+}
+
 TEST_F(PictureTest, NoPictureFileNoBannerNoWait) {
     CloseGraph();
     showExitBanner();

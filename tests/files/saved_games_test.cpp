@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/game_state.h"
 #include "files/start_up.h"
 #include "files/saved_game_file.h"
@@ -133,21 +136,28 @@ TEST_F(SavedGamesTest, AFileCutShortAnywhereIsRefused) {
     }
 }
 
-// The longest slot the game can write still loads from its file; one byte more is no
-// slot of this game, and a huge file is refused without being read.
-TEST_F(SavedGamesTest, TheLongestSlotLoadsAndALongerFileIsDamaged) {
+// The longest slot the game can write loads from its file, and so does one a player
+// edited by hand, with extra numbers at its line ends, up to the size no honest slot
+// reaches; a larger file is refused without being read.
+TEST_F(SavedGamesTest, TheLongestSlotAndAHandEditedOneLoadAndAHugeFileIsDamaged) {
     score = 65500, level = 132, lines = 255, fallInterval = 65535;
     for (int type = 1; type <= 7; ++type) pieceColor[type] = 14, piecePattern[type] = 11;
     for (auto& column : board) column.fill(7);
     const std::string longest = formatSavedGame();
-    EXPECT_EQ(longest.size(), slotFileLimit);
+    EXPECT_EQ(longest.size(), longestSlotFile);
+    std::string edited;
+    for (std::size_t at = 0, end; (end = longest.find("\r\n", at)) != std::string::npos; at = end + 2)
+        edited += longest.substr(at, end - at) + "  99 12345 -7\r\n";
+    const std::string padded = longest + std::string(slotFileLimit - longest.size(), ' ');
     const struct {
         const char* name;
         std::string text;
         int endKey;
     } cases[] = {
         {"the longest", longest, 13},
-        {"a byte more", longest + " ", 27},
+        {"extra numbers at every line end", edited, 13},
+        {"blanks up to the limit", padded, 13},
+        {"a byte over the limit", padded + " ", 27},
         {"a mebibyte of blanks after it", longest + std::string(1 << 20, ' '), 27},
     };
     for (const auto& c : cases) {
@@ -272,6 +282,35 @@ TEST_F(SavedGamesTest, UsedSlotsShowInRed) {
     EXPECT_GT(countPixels(435, 172, 515, 188, 4), 0) << "SAVE 3";
     EXPECT_EQ(countPixels(435, 142, 515, 158, 4), 0) << "[ Nil ] in slot 2";
     EXPECT_GT(countPixels(435, 142, 515, 158, 15), 0);
+}
+
+// The panel's opening frame: an outline of the panel's size travels from (0, 379) by
+// three pixels a step to the right and up, one step every ticksPerSecond div 65 ms (15),
+// each outline erased before the next, until it stands at (350, 50) after 117 steps.
+TEST_F(SavedGamesTest, ThePanelZoomsInStepByStep) {
+    struct Step {
+        std::uint64_t millis;
+        bool outlineThere;
+        int whitePixels;
+    };
+    std::vector<Step> steps;
+    machine.onSleep([&] {
+        const int n = static_cast<int>(steps.size());
+        const int x = std::min(3 * n, 350), y = std::max(379 - 3 * n, 50), bottom = std::min(y + 380, 479);
+        const bool there = allPixels(x, y, x + 250, y, 15) && allPixels(x, y, x, bottom, 15) &&
+                           allPixels(x + 250, y, x + 250, bottom, 15) && (bottom < y + 380 || allPixels(x, bottom, x + 250, bottom, 15));
+        const int outline = 2 * (bottom - y + 1) + (bottom < y + 380 ? 249 : 2 * 249);
+        steps.push_back({machine.millis(), there, countPixels(0, 0, 639, 479, 15) - outline});
+    });
+    const std::uint64_t start = machine.millis();
+    machine.type("\x1B");
+    savedGamesDialog('s');
+    ASSERT_EQ(steps.size(), 117u);
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        EXPECT_EQ(steps[n].millis, start + 15 * (n + 1)) << "step " << n;
+        EXPECT_TRUE(steps[n].outlineThere) << "step " << n;
+        EXPECT_EQ(steps[n].whitePixels, 0) << "step " << n << ": white beside the one outline";
+    }
 }
 
 // The slot whose selection frame (390, 73 + 30n)-(560, 103 + 30n) is drawn while the side

@@ -97,18 +97,34 @@ TEST_F(StartMenuTest, ALoadedGameStartsWithItsCounters) {
     EXPECT_TRUE(allPixels(cellLeft(2) + 1, cellTop(20) + 1, cellLeft(2) + 21, cellTop(20) + 21, pieceColor[4]));
 }
 
-TEST_F(StartMenuTest, StarsNeverFallNearTheBox) {
-    machine.typeExtended(up, 30'000);
-    machine.type("\r", 30'000);
+// Twenty minutes of stars (about 200 000 passes) reach every column and every row of
+// the allowed area, up to its edges (x 1 and 638, y 1 and 478 outside; x 178 and 452,
+// y 105 and 375 beside the box), in every colour from 1 to 15; they never touch the
+// screen's outline or the box with its margin of nine pixels.
+TEST_F(StartMenuTest, StarsCoverTheWholeAllowedAreaAndNeverTheMargin) {
+    machine.typeExtended(up, 1'200'000);
+    machine.type("\r", 1'200'000);
     startMenu();
     ASSERT_TRUE(quitRequested);
-    // The box (188, 115)-(442, 365) with a margin of nine pixels stays free of stars.
     EXPECT_TRUE(allPixels(179, 106, 187, 374, 0));
     EXPECT_TRUE(allPixels(443, 106, 451, 374, 0));
     EXPECT_TRUE(allPixels(179, 106, 451, 114, 0));
     EXPECT_TRUE(allPixels(179, 366, 451, 374, 0));
-    const int dark = countPixels(1, 1, 638, 478, 0) - countPixels(179, 106, 451, 374, 0);
-    EXPECT_LT(dark, 638 * 478 - 273 * 269 - 2000) << "thousands of stars in five thousand passes";
+    EXPECT_TRUE(allPixels(0, 0, 639, 0, 15) && allPixels(0, 479, 639, 479, 15) && allPixels(0, 0, 0, 479, 15) &&
+                allPixels(639, 0, 639, 479, 15))
+        << "the screen's outline";
+    const auto starsIn = [](int x1, int y1, int x2, int y2) { return (x2 - x1 + 1) * (y2 - y1 + 1) - countPixels(x1, y1, x2, y2, 0); };
+    // Every column and row, in the bands above and below the box and, beside the box,
+    // in its rows too.
+    for (int x = 1; x <= 638; ++x) {
+        ASSERT_GT(starsIn(x, 1, x, 105) + starsIn(x, 375, x, 478), 0) << "column " << x << " above or below the box";
+        if (x <= 178 || x >= 452) ASSERT_GT(starsIn(x, 106, x, 374), 0) << "column " << x << " beside the box";
+    }
+    for (int y = 1; y <= 478; ++y) {
+        ASSERT_GT(starsIn(1, y, 178, y) + starsIn(452, y, 638, y), 0) << "row " << y << " left or right of the box";
+        if (y <= 105 || y >= 375) ASSERT_GT(starsIn(179, y, 451, y), 0) << "row " << y << " above or below the box";
+    }
+    for (std::uint8_t colour = 1; colour <= 15; ++colour) EXPECT_GT(countPixels(1, 1, 638, 104, colour), 0) << int{colour};
 }
 
 // The four labels, each in light red when selected and yellow otherwise, on the green box.

@@ -9,7 +9,7 @@ for tool in Xvfb xdotool import convert xdpyinfo; do command -v "$tool" >/dev/nu
 start_display
 
 close_and_check() {  # screen name
-  local start end code
+  local start end code leftover
   start=$(date +%s%N)
   "$helper" close "$window"
   wait "$game_pid"
@@ -23,7 +23,10 @@ close_and_check() {  # screen name
     [ -e "$slot" ] || continue
     [ "$(wc -l < "$slot")" -eq 22 ] || fail "$1: $(basename "$slot") is not whole"
   done
-  ls "$work"/game/*.new >/dev/null 2>&1 && fail "$1: a temporary file was left"
+  # The writer's temporary is the target's name and six characters of its own.
+  leftover=$(find "$work/game" -maxdepth 1 -regextype posix-extended \
+    -regex '.*/(vexel\.his|vexel[0-9]\.sav)\.[A-Za-z0-9]{6}' -printf '%f ')
+  [ -z "$leftover" ] || fail "$1: a temporary file was left: $leftover"
   echo "closed in $1: exit 0 in $(((end - start) / 1000000)) ms"
 }
 

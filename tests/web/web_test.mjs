@@ -126,9 +126,11 @@ if (await openToStartMenu()) {
   }
   if (!over) fail('the game did not end');
   else {
-    await key('x');
+    // The box waits for a key pressed after it is shown; a Down that reached the page
+    // after the box was drawn may have answered it already.
+    await sleep(300);
+    if (await pixel(102, 250) !== 'FFFFFF') await key('x');
     if (await waitFor(102, 250, 'FFFFFF', 'name entry')) {
-      // Keys pressed while the game ended may stand before the name: its end is ours.
       await page.keyboard.type('Web');
       await key('Enter');
       if (await waitFor(10, 10, '00AAAA', 'the high-score table')) {
@@ -142,7 +144,7 @@ if (await openToStartMenu()) {
           try { return new TextDecoder().decode(FS.readFile('/vexel/vexel.his')); } catch (e) { return ''; }
         });
         console.log('after a reload the table holds: ' + JSON.stringify(table.split('\r\n')[0]));
-        if (!/^\d+ .*Web$/.test(table.split('\r\n')[0])) fail('the new high score did not survive the reload');
+        if (!/^\d+ Web$/.test(table.split('\r\n')[0])) fail('the new high score, named exactly Web, did not survive the reload');
       }
     }
   }
