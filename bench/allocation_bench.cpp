@@ -10,7 +10,7 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/start_up.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
 #include "screen/play_screen.h"
 

@@ -9,10 +9,10 @@
 #include "engine/game_state.h"
 #include "files/splash.h"
 #include "files/start_up.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/render.h"
+#include "platform/picture/render.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
 

@@ -4,34 +4,18 @@
 // game's end), until the window is closed after the given minutes.
 //   make_long_replay FILE MINUTES     in a folder with the game's files
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <array>
 #include <random>
-#include <string>
 
-#include "engine/game_state.h"
-#include "engine/main_loop.h"
-#include "files/replay_file.h"
-#include "files/text_file.h"
+#include "app/run_modes.h"
+#include "platform/crt/key_codes.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/key_codes.h"
-#include "platform/replay_backend.h"
-#include "platform/replay_journal.h"
+#include "replay/replay_run.h"
 
 using namespace vexel;
 using namespace vexel::platform;
-
-namespace {
-
-std::uint64_t pictureDigest() {
-    std::ifstream file("vexel.pic", std::ios::binary);
-    return digestOf(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 || std::atoi(argv[2]) < 1) {
@@ -52,20 +36,10 @@ int main(int argc, char** argv) {
     machine.onSleep([&] {
         if (machine.millis() >= end) throw ProgramClosed{};
     });
-    replayJournal.record(pictureDigest());
-    {
-        ReplayBackend recording(machine);
-        BackendScope scope(recording);
-        runProgram(&mainProgram);
-    }
-    replayJournal.checkpoint(score, lines, level);
-    replayJournal.log().steps = replayJournal.step();
-    replayJournal.stop();
-    if (!replaceTextFile(argv[1], encodeReplay(replayJournal.log()))) {
-        std::fprintf(stderr, "make_long_replay: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    std::printf("%zu keys, %zu game ends, %llu passes\n", replayJournal.log().keys.size(),
-                replayJournal.log().checkpoints.size() - 1, static_cast<unsigned long long>(replayJournal.log().steps));
+    const int code = app::recordOn(machine, argv[1]);
+    const replay::ReplayReading reading = replay::readReplay(argv[1]);
+    if (code != 0 || !reading.ok) return 1;
+    std::printf("%zu keys, %zu game ends, %llu passes\n", reading.log.keys.size(), reading.log.checkpoints.size() - 1,
+                static_cast<unsigned long long>(reading.log.steps));
     return 0;
 }

@@ -4,8 +4,8 @@
 
 #include "engine/game_state.h"
 #include "engine/scoring.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 #include "screen/drawing.h"
 #include "screen/sound_effects.h"
 #include "screen/well.h"

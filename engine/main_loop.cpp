@@ -11,8 +11,8 @@
 #include "menus/game_end.h"
 #include "menus/game_menu.h"
 #include "menus/pause_screen.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 #include "screen/well.h"
 
 namespace vexel {

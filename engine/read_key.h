@@ -4,7 +4,7 @@
 // code to act as a letter in the next screen (Down types a "P").
 
 #include "engine/game_state.h"
-#include "platform/crt.h"
+#include "platform/crt/crt.h"
 
 namespace vexel {
 

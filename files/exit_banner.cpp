@@ -5,7 +5,7 @@
 #include "files/binary_reader.h"
 #include "files/file_exists.h"
 #include "files/picture_file.h"
-#include "platform/crt.h"
+#include "platform/crt/crt.h"
 
 namespace vexel {
 

@@ -6,8 +6,8 @@
 #include "engine/game_state.h"
 #include "files/file_exists.h"
 #include "files/saved_game_file.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 #include "screen/drawing.h"
 
 namespace vexel {

@@ -3,8 +3,8 @@
 #include "engine/game_state.h"
 #include "files/binary_reader.h"
 #include "files/picture_file.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 
 namespace vexel {
 

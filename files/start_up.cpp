@@ -7,8 +7,8 @@
 #include "files/picture_file.h"
 #include "files/splash.h"
 #include "menus/start_menu.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 
 namespace vexel {
 

@@ -1,19 +1,14 @@
 #pragma once
-// Small text files. Reading is bounded: at most a given number of bytes, and only from a
-// regular file, opened without blocking, so a huge file, a pipe or a device costs no more
-// than a small file. Writing goes through a new file of its own beside the target that
-// is renamed over it, so no reader ever sees half a file.
+// The game's small text files, through the file access in use (files/file_access.h):
+// bounded reads, writes that are whole or not at all, and the folder's lock.
 
 #include <cstddef>
-#include <string>
+#include <memory>
 #include <string_view>
 
-namespace vexel {
+#include "files/file_access.h"
 
-struct TextFile {
-    std::string contents;  // empty when the file cannot be read or is no regular file
-    bool cut = false;      // the file holds more than was read
-};
+namespace vexel {
 
 // At most `limit` bytes from the start of the file.
 TextFile readTextFile(std::string_view name, std::size_t limit);
@@ -30,16 +25,11 @@ bool replaceTextFile(std::string_view name, std::string_view contents);
 // writes stay whole all the same.
 class FolderLock {
 public:
-    explicit FolderLock(std::string_view name);
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    bool held() const { return held_; }
+    explicit FolderLock(std::string_view name) : lock_(fileAccess().lockFolder(name)) {}
+    bool held() const { return lock_ != nullptr; }
 
 private:
-    void lock(std::string_view name);
-    int fd_ = -1;
-    bool held_ = false;
+    std::unique_ptr<FileAccess::Lock> lock_;
 };
 
 }  // namespace vexel

@@ -2,9 +2,9 @@
 
 #include "engine/game_state.h"
 #include "engine/read_key.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/replay_journal.h"
+#include "platform/backend/backend.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 #include "screen/drawing.h"
 #include "screen/play_screen.h"
 #include "screen/sound_effects.h"
@@ -142,8 +142,7 @@ void gameEnd(char kind) {
     shown.rank = newRank(shown.table, score);
     if (shown.rank <= highScoreEntries) shown = recordHighScore(highScoreFileName, {score, enterName()});
     drawHighScoreTable(shown.table, shown.rank, shown.saved);
-    // The end of a game as the screen shows it, for a recording or a replay of the run.
-    platform::replayJournal.checkpoint(score, lines, level);
+    platform::noteGameEnd(score, lines, level);
     do lastKey = ReadKey();
     while (lastKey != key::enter && lastKey != key::escape);
     if (lastKey == key::enter) {

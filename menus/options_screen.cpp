@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/game_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 #include "screen/drawing.h"
 
 namespace vexel {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/game_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 
 namespace vexel {
 

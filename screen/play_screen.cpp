@@ -1,7 +1,7 @@
 #include "screen/play_screen.h"
 
 #include "engine/game_state.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "screen/drawing.h"
 #include "screen/well.h"
 

@@ -1,7 +1,7 @@
 #include "screen/sound_effects.h"
 
 #include "engine/game_state.h"
-#include "platform/crt.h"
+#include "platform/crt/crt.h"
 
 namespace vexel {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "engine/game_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 #include "screen/drawing.h"
 #include "screen/sound_effects.h"
 #include "screen/layout.h"

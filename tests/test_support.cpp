@@ -6,12 +6,12 @@
 #include <random>
 
 #include "files/start_up.h"
-#include "platform/crt.h"
-#include "platform/font8x8.h"
-#include "platform/graph.h"
-#include "platform/png_file.h"
-#include "platform/render.h"
-#include "platform/text_screen.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/font8x8.h"
+#include "platform/graphics/graph.h"
+#include "platform/picture/png_file.h"
+#include "platform/picture/render.h"
+#include "platform/crt/text_screen.h"
 #include "screen/play_screen.h"
 #include "tests/info_texts.h"
 

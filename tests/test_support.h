@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/game_state.h"
-#include "platform/framebuffer.h"
+#include "platform/graphics/framebuffer.h"
 #include "platform/headless/headless_backend.h"
 
 namespace vexel::testing {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/icon.h"
-#include "platform/png_file.h"
+#include "platform/picture/icon.h"
+#include "platform/picture/png_file.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -21,9 +21,9 @@
 #include "menus/options_screen.h"
 #include "menus/pause_screen.h"
 #include "menus/start_menu.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
 

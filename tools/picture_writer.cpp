@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "files/picture_file.h"
-#include "platform/cp437.h"
-#include "platform/framebuffer.h"
+#include "platform/crt/cp437.h"
+#include "platform/graphics/framebuffer.h"
 
 namespace vexel::tools {
 

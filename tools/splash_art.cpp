@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace vexel::tools {
 

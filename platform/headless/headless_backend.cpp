@@ -1,9 +1,9 @@
 #include "platform/headless/headless_backend.h"
 
-#include "platform/deadline_clock.h"
-#include "platform/framebuffer.h"
-#include "platform/painter.h"
-#include "platform/text_screen.h"
+#include "platform/crt/deadline_clock.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/graphics/painter.h"
+#include "platform/crt/text_screen.h"
 
 namespace vexel::platform {
 

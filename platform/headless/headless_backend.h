@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/key_buffer.h"
+#include "platform/backend/backend.h"
+#include "platform/crt/key_buffer.h"
 
 namespace vexel::platform {
 

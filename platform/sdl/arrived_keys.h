@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/key_buffer.h"
+#include "platform/crt/key_buffer.h"
 
 namespace vexel::platform {
 

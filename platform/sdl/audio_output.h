@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/tone_generator.h"
+#include "platform/crt/tone_generator.h"
 
 namespace vexel::platform {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/key_buffer.h"
+#include "platform/crt/key_buffer.h"
 
 namespace vexel::platform {
 

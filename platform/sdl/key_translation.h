@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/key_buffer.h"
+#include "platform/crt/key_buffer.h"
 
 namespace vexel::platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/backend/backend.h"
 
 namespace vexel::platform {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/deadline_clock.h"
+#include "platform/crt/deadline_clock.h"
 
 namespace vexel::platform {
 

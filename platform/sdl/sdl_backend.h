@@ -13,16 +13,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/framebuffer.h"
-#include "platform/key_buffer.h"
+#include "platform/backend/backend.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/crt/key_buffer.h"
 #include "platform/sdl/arrived_keys.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/run_stats.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/window_picture.h"
-#include "platform/tone_generator.h"
+#include "platform/crt/tone_generator.h"
 
 struct _XDisplay;
 

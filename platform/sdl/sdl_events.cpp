@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/cp437.h"
-#include "platform/deadline_clock.h"
+#include "platform/crt/cp437.h"
+#include "platform/crt/deadline_clock.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/sdl_backend.h"
 

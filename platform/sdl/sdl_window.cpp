@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/icon.h"
-#include "platform/png_file.h"
-#include "platform/render.h"
+#include "platform/picture/icon.h"
+#include "platform/picture/png_file.h"
+#include "platform/picture/render.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/text_screen.h"
+#include "platform/crt/text_screen.h"
 
 namespace vexel::platform {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "platform/graphics/framebuffer.h"
 #include "platform/sdl/x11_small_updates.h"
 
 namespace vexel::platform {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/deadline_clock.h"
-#include "platform/key_buffer.h"
-#include "platform/render.h"
-#include "platform/text_screen.h"
+#include "platform/crt/deadline_clock.h"
+#include "platform/crt/key_buffer.h"
+#include "platform/picture/render.h"
+#include "platform/crt/text_screen.h"
 
 namespace vexel::platform {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/framebuffer.h"
-#include "platform/wake_planner.h"
+#include "platform/backend/backend.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/backend/pacer.h"
 
 namespace vexel::platform {
 

@@ -8,10 +8,10 @@
 #include "engine/movement.h"
 #include "files/start_up.h"
 #include "screen/well.h"
-#include "platform/crt.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/key_buffer.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/graphics/graph.h"
+#include "platform/crt/key_buffer.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

@@ -6,7 +6,7 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "engine/movement.h"
-#include "platform/framebuffer.h"
+#include "platform/graphics/framebuffer.h"
 #include "screen/well.h"
 #include "tests/test_support.h"
 

@@ -5,56 +5,47 @@
 #include <string>
 #include <vector>
 
-#include "engine/command_line.h"
+#include "app/command_line.h"
+#include "app/run_modes.h"
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
-#include "engine/replay_run.h"
 #include "files/high_scores.h"
-#include "files/replay_file.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/replay_backend.h"
-#include "platform/replay_journal.h"
+#include "replay/replay_file.h"
+#include "replay/replay_run.h"
 #include "tests/files/picture_fixture.h"
 
 namespace vexel::testing {
 namespace {
 
-using platform::replayJournal;
+using namespace replay;
 
 // A whole run recorded on the headless machine: two games from the splash to the banner,
 // with moves and names for the table.
 class ReplayTest : public WholeRunTest {
 protected:
-    void TearDown() override { replayJournal.stop(); }
-
     // Records the run and gives the replay file's bytes.
     std::string recordRun() {
         typeTwoGames();
-        replayJournal.record(0);
-        {
-            platform::ReplayBackend recording(machine);
-            platform::BackendScope scope(recording);
-            mainProgram();
-        }
-        replayJournal.checkpoint(score, lines, level);
-        replayJournal.log().steps = replayJournal.step();
-        replayJournal.stop();
-        return encodeReplay(replayJournal.log());
+        EXPECT_EQ(app::recordOn(machine, "recorded.rpl"), 0);
+        const std::string bytes = readFile("recorded.rpl");
+        std::filesystem::remove("recorded.rpl");
+        return bytes;
     }
 
     // The recording as the check needs it: with the digest of this folder's picture file.
     std::string recordedWithPicture() {
         std::string bytes = recordRun();
         ReplayReading reading = decodeReplay(bytes);
-        reading.log.pictureDigest = platform::digestOf(readFile("vexel.pic"));
+        reading.log.pictureDigest = digestOf(readFile("vexel.pic"));
         return encodeReplay(reading.log);
     }
 
     int check(const std::string& bytes, std::string& said) {
         writeFile("run.rpl", bytes);
         ::testing::internal::CaptureStdout();
-        const int code = checkReplay("run.rpl");
+        const int code = app::check("run.rpl");
         said = ::testing::internal::GetCapturedStdout();
         return code;
     }
@@ -69,7 +60,7 @@ TEST_F(ReplayTest, ARecordedRunChecksIdenticalAndWritesNothing) {
     // What the run wrote is in the recording, byte for byte.
     std::vector<std::string> written;
     for (const auto& event : reading.log.files)
-        if (event.operation == platform::FileOperation::write) written.push_back(event.name + "=" + event.contents);
+        if (event.operation == FileOperation::write) written.push_back(event.name + "=" + event.contents);
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written.back(), "vexel.his=" + table);
 
@@ -90,7 +81,7 @@ TEST_F(ReplayTest, DamagedReplaysAreRefusedWithTheirReason) {
     const ReplayReading reading = decodeReplay(good);
     ASSERT_TRUE(reading.ok);
     auto reencoded = [&](auto change) {
-        platform::ReplayLog log = reading.log;
+        ReplayLog log = reading.log;
         change(log);
         return encodeReplay(log);
     };
@@ -138,12 +129,12 @@ TEST_F(ReplayTest, ThePlayersKeysDoNotReachAReplayButEscapeTwiceEndsIt) {
     {
         platform::HeadlessBackend window;
         window.type("\r" "KKKK" "x", 1'000);  // would end the splash early, were they let in
-        EXPECT_EQ(replayInWindow(window, "run.rpl", 1), 0) << "the replay came out as recorded";
+        EXPECT_EQ(app::replayOn(window, "run.rpl", 1), 0) << "the replay came out as recorded";
         EXPECT_GT(window.millis(), 10'000u) << "it ran to its end";
     }
     platform::HeadlessBackend window;
     window.type("\x1B" "\x1B", 2'500);
-    EXPECT_EQ(replayInWindow(window, "run.rpl", 1), 0);
+    EXPECT_EQ(app::replayOn(window, "run.rpl", 1), 0);
     EXPECT_GE(window.millis(), 2'500u);
     EXPECT_LT(window.millis(), 4'000u) << "it ended at the player's Escapes, in the count-down";
 }

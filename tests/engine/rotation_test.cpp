@@ -7,7 +7,7 @@
 #include "engine/main_loop.h"
 #include "engine/movement.h"
 #include "engine/rotation.h"
-#include "platform/framebuffer.h"
+#include "platform/graphics/framebuffer.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

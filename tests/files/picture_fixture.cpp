@@ -2,7 +2,7 @@
 
 #include "engine/game_state.h"
 #include "files/high_scores.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 #include <fstream>
 

@@ -7,9 +7,9 @@
 #include "files/picture_file.h"
 #include "files/splash.h"
 #include "files/start_up.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/text_screen.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
+#include "platform/crt/text_screen.h"
 #include "tests/files/picture_fixture.h"
 #include "tools/splash_art.h"
 

@@ -7,7 +7,7 @@
 #include "files/start_up.h"
 #include "files/saved_game_file.h"
 #include "files/saved_games.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

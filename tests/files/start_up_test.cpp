@@ -3,9 +3,9 @@
 #include "engine/game_state.h"
 #include "files/file_exists.h"
 #include "files/start_up.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/text_screen.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
+#include "platform/crt/text_screen.h"
 #include "tests/files/picture_fixture.h"
 
 namespace vexel::testing {

@@ -11,7 +11,7 @@
 #include "engine/game_state.h"
 #include "files/exit_banner.h"
 #include "files/start_up.h"
-#include "platform/crt.h"
+#include "platform/crt/crt.h"
 #include "platform/headless/headless_backend.h"
 #include "tests/fuzz/fuzz_check.h"
 

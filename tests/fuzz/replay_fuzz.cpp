@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/replay_file.h"
+#include "replay/replay_file.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

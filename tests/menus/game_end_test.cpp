@@ -7,8 +7,8 @@
 
 #include "engine/game_state.h"
 #include "menus/game_end.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/crt/crt.h"
+#include "platform/graphics/graph.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
 #include "tests/test_support.h"

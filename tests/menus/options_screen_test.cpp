@@ -2,8 +2,8 @@
 
 #include "engine/game_state.h"
 #include "menus/options_screen.h"
-#include "platform/graph.h"
-#include "platform/key_buffer.h"
+#include "platform/graphics/graph.h"
+#include "platform/crt/key_buffer.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

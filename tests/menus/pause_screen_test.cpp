@@ -2,11 +2,11 @@
 
 #include "engine/game_state.h"
 #include "menus/pause_screen.h"
-#include "platform/crt.h"
-#include "platform/key_buffer.h"
+#include "platform/crt/crt.h"
+#include "platform/crt/key_buffer.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
-#include "platform/font8x8.h"
+#include "platform/graphics/font8x8.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/crt.h"
-#include "platform/deadline_clock.h"
-#include "platform/random.h"
-#include "platform/tone_generator.h"
+#include "platform/crt/crt.h"
+#include "platform/crt/deadline_clock.h"
+#include "platform/crt/random.h"
+#include "platform/crt/tone_generator.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/crt.h"
-#include "platform/text_screen.h"
+#include "platform/crt/crt.h"
+#include "platform/crt/text_screen.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

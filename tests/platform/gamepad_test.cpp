@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/crt.h"
+#include "platform/backend/backend.h"
+#include "platform/crt/crt.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace vexel::platform {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/fill_patterns.h"
-#include "platform/font8x8.h"
-#include "platform/graph.h"
+#include "platform/graphics/fill_patterns.h"
+#include "platform/graphics/font8x8.h"
+#include "platform/graphics/graph.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

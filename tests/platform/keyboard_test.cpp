@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/crt.h"
-#include "platform/key_buffer.h"
+#include "platform/crt/crt.h"
+#include "platform/crt/key_buffer.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

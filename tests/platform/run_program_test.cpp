@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/backend.h"
+#include "platform/backend/backend.h"
 
 namespace vexel::testing {
 namespace {

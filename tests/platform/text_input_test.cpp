@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "platform/crt/cp437.h"
 #include "platform/sdl/key_translation.h"
 
 namespace vexel::platform {

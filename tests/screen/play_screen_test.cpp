@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/game_state.h"
-#include "platform/graph.h"
-#include "platform/painter.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/painter.h"
 #include "screen/drawing.h"
 #include "screen/play_screen.h"
 #include "tests/info_texts.h"

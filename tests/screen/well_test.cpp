@@ -2,7 +2,7 @@
 
 #include "engine/game_state.h"
 #include "engine/movement.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "screen/play_screen.h"
 #include "screen/well.h"
 #include "tests/test_support.h"

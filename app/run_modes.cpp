@@ -1,0 +1,119 @@
+#include "app/run_modes.h"
+
+#include <cstdio>
+
+#include "engine/game_state.h"
+#include "engine/main_loop.h"
+#include "files/disk_files.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/sdl/run_in_window.h"
+#include "replay/recorded_files.h"
+#include "replay/recording_backend.h"
+#include "replay/replay_run.h"
+
+namespace vexel::app {
+
+using platform::Backend;
+
+namespace {
+
+// For the figures printed with VEXEL_STATS=1: the speed the count-down measured.
+std::string measuredSpeed() { return "ticksPerSecond " + std::to_string(ticksPerSecond); }
+
+// The replay played back on `machine`; its file could be read.
+replay::ReplayOutcome playBackOn(Backend& machine, replay::ReplayLog log, unsigned speed) {
+    replay::ReplayServer recording(std::move(log));
+    replay::ReplayingBackend replaying(machine, recording, speed);
+    replay::ServedFiles files(recording);
+    FileAccessScope access(files);
+    return replay::playBack(recording, replaying);
+}
+
+}  // namespace
+
+int recordOn(Backend& machine, const std::string& file) {
+    replay::Recorder recorder(replay::pictureDigest());
+    replay::RecordingBackend recording(machine, recorder);
+    DiskFiles disk;
+    replay::RecordingFiles files(disk, recorder);
+    int code = 0;
+    {
+        platform::BackendScope backend(recording);
+        FileAccessScope access(files);
+        code = platform::runProgram(&mainProgram);
+    }
+    return replay::keepRecording(recorder.finish(score, lines, level), file) ? code : 1;
+}
+
+int replayOn(Backend& machine, const std::string& file, unsigned speed) {
+    replay::ReplayReading reading = replay::readReplay(file);
+    if (!reading.ok) {
+        std::fprintf(stderr, "vexel: %s\n", reading.error.c_str());
+        return 2;
+    }
+    const replay::ReplayOutcome outcome = playBackOn(machine, std::move(reading.log), speed);
+    if (outcome.verdict.empty()) return 0;
+    std::fprintf(stderr, "vexel: the replay %s\n", outcome.verdict.c_str());
+    return 1;
+}
+
+namespace {
+
+// What the window's modes are handed beside the window: their file and speed.
+std::string modeFile;
+unsigned modeSpeed = 1;
+
+int recordInWindow(Backend& window) { return recordOn(window, modeFile); }
+int replayInWindow(Backend& window) { return replayOn(window, modeFile, modeSpeed); }
+
+}  // namespace
+
+int play() {
+    DiskFiles disk;
+    FileAccessScope access(disk);
+    return platform::runInWindow(&mainProgram, &measuredSpeed);
+}
+
+int record(const std::string& file) {
+    if (const std::string why = replay::cannotRecordTo(file); !why.empty()) {
+        std::fprintf(stderr, "vexel: cannot record: %s\n", why.c_str());
+        return 2;
+    }
+    modeFile = file;
+    return platform::runInWindow(&recordInWindow, &measuredSpeed);
+}
+
+int replay(const std::string& file, unsigned speed) {
+    modeFile = file;
+    modeSpeed = speed;
+    return platform::runInWindow(&replayInWindow, &measuredSpeed);
+}
+
+// Plays the replay back on the headless machine as fast as it goes and prints one line
+// per game and the verdict. Exit code 0 identical, 1 diverged, 2 the file cannot be read.
+int check(const std::string& file) {
+    replay::ReplayReading reading = replay::readReplay(file);
+    if (!reading.ok) {
+        std::printf("cannot check: %s\n", reading.error.c_str());
+        return 2;
+    }
+    const replay::ReplayLog recorded = reading.log;
+    platform::HeadlessBackend machine;
+    const replay::ReplayOutcome outcome = playBackOn(machine, std::move(reading.log), 1);
+    const std::size_t games = recorded.checkpoints.size() - 1;
+    const std::size_t passed = outcome.verdict.empty() ? games : std::min(games, outcome.gameEndsPassed);
+    for (std::size_t game = 0; game < passed; ++game) {
+        const replay::ReplayCheckpoint& end = recorded.checkpoints[game];
+        std::printf("game %zu: score %u, lines %u, level %u\n", game + 1, unsigned{end.score}, unsigned{end.lines},
+                    unsigned{end.level});
+    }
+    if (!outcome.verdict.empty()) {
+        std::printf("%s\n", outcome.verdict.c_str());
+        return 1;
+    }
+    std::printf("identical: %zu game%s, %llu passes\n", games, games == 1 ? "" : "s",
+                static_cast<unsigned long long>(recorded.steps));
+    return 0;
+}
+
+}  // namespace vexel::app

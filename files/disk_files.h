@@ -1,0 +1,24 @@
+#pragma once
+// The game's files on the real disk. Reading is bounded: at most a given number of
+// bytes, and only from a regular file, opened without blocking, so a huge file, a pipe or
+// a device costs no more than a small file. Writing goes through a new file of its own
+// beside the target that is renamed over it, so no reader ever sees half a file: the
+// temporary's name is the target's and six characters, made exclusively, never through
+// a link. An existing file its owner made read-only, or one the player may not write, is
+// left as it is and counts as a failed write; a replaced file keeps the old file's
+// permissions. The folder's lock is advisory; a folder that cannot be locked at all (a
+// file system without locks) counts as locked, and its writes stay whole all the same.
+
+#include "files/file_access.h"
+
+namespace vexel {
+
+class DiskFiles final : public FileAccess {
+public:
+    bool exists(std::string_view name) override;
+    TextFile read(std::string_view name, std::size_t limit) override;
+    bool replace(std::string_view name, std::string_view contents) override;
+    std::unique_ptr<Lock> lockFolder(std::string_view name) override;
+};
+
+}  // namespace vexel

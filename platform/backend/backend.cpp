@@ -1,0 +1,33 @@
+#include "platform/backend/backend.h"
+
+#include <cstdio>
+
+namespace vexel::platform {
+
+namespace {
+constinit Backend* activeBackend = nullptr;
+}
+
+Backend& backend() {
+    if (!activeBackend) throw std::logic_error("no platform backend is installed");
+    return *activeBackend;
+}
+
+void useBackend(Backend* active) { activeBackend = active; }
+
+int runProgram(void (*program)()) {
+    try {
+        program();
+    } catch (const ProgramClosed&) {
+        // The player closed the window: end at once, as at the program's own end.
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vexel: unexpected error, the program ends: %s\n", error.what());
+        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "vexel: unexpected error, the program ends\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vexel::platform

@@ -1,0 +1,36 @@
+#pragma once
+// The recording of a run as it is played: the recording backend and file access note
+// into it what the game learned from outside, step by step.
+
+#include <cstdint>
+
+#include "platform/crt/key_buffer.h"
+#include "replay/replay_log.h"
+
+namespace vexel::replay {
+
+class Recorder {
+public:
+    explicit Recorder(std::uint64_t pictureDigest) { log_.pictureDigest = pictureDigest; }
+
+    std::uint64_t nextStep() { return ++step_; }
+    std::uint64_t step() const { return step_; }
+
+    void noteKey(const platform::KeyStroke& key) { log_.keys.push_back({step_, key.character, key.scanCode}); }
+    void noteFile(ReplayFileEvent event) { log_.files.push_back(std::move(event)); }
+    void noteSeed(std::uint64_t seed) { log_.seeds.push_back(seed); }
+    void noteTime(const platform::TimeOfDay& time) { log_.times.push_back(time); }
+    void noteWait(std::uint64_t millis);
+    void noteClosed() { log_.closed = true; }
+    // A game has ended: the moment, the counters and the screen.
+    void noteGameEnd(std::uint16_t score, std::uint8_t lines, std::uint8_t level);
+
+    // The whole run, its exit noted like a game's end.
+    const ReplayLog& finish(std::uint16_t score, std::uint8_t lines, std::uint8_t level);
+
+private:
+    ReplayLog log_;
+    std::uint64_t step_ = 0;
+};
+
+}  // namespace vexel::replay

@@ -1,0 +1,56 @@
+#include "replay/recording_backend.h"
+
+namespace vexel::replay {
+
+using namespace platform;
+
+// One call of the machine that may let keys in: the keys it lets in are noted with the
+// step, and a closed window with the step it closed at.
+template <typename Call>
+void RecordingBackend::step(Call call) {
+    recorder_.nextStep();
+    keyBuffer.observe(this);
+    try {
+        call();
+    } catch (const ProgramClosed&) {
+        keyBuffer.observe(nullptr);
+        recorder_.noteClosed();
+        throw;
+    }
+    keyBuffer.observe(nullptr);
+}
+
+void RecordingBackend::sleepUntil(std::uint64_t deadlineMicros) {
+    step([&] { machine_.sleepUntil(deadlineMicros); });
+}
+
+void RecordingBackend::pollEvents() {
+    step([&] { machine_.pollEvents(); });
+}
+
+// How long the player took is kept, so a replay waits as long. A window closed during
+// the wait ends it too: the replay waits as long, then closes.
+void RecordingBackend::waitForKey() {
+    const std::uint64_t start = machine_.nowMicros();
+    try {
+        step([&] { machine_.waitForKey(); });
+    } catch (const ProgramClosed&) {
+        recorder_.noteWait((machine_.nowMicros() - start) / 1000);
+        throw;
+    }
+    recorder_.noteWait((machine_.nowMicros() - start) / 1000);
+}
+
+TimeOfDay RecordingBackend::timeOfDay() {
+    const TimeOfDay now = machine_.timeOfDay();
+    recorder_.noteTime(now);
+    return now;
+}
+
+std::uint64_t RecordingBackend::randomSeed() {
+    const std::uint64_t seed = machine_.randomSeed();
+    recorder_.noteSeed(seed);
+    return seed;
+}
+
+}  // namespace vexel::replay

@@ -1,0 +1,41 @@
+#pragma once
+// A backend between the game and the machine that plays as usual and records the run:
+// the seeds, the times of day, each key with the step at which it entered the key
+// buffer, how long each wait for a key lasted, the window's close and every game end.
+
+#include <cstdint>
+
+#include "platform/backend/backend.h"
+#include "platform/crt/key_buffer.h"
+#include "replay/recorder.h"
+
+namespace vexel::replay {
+
+class RecordingBackend final : public platform::Backend, private platform::KeyObserver {
+public:
+    RecordingBackend(platform::Backend& machine, Recorder& recorder) : machine_(machine), recorder_(recorder) {}
+    RecordingBackend(const RecordingBackend&) = delete;
+    RecordingBackend& operator=(const RecordingBackend&) = delete;
+
+    std::uint64_t nowMicros() override { return machine_.nowMicros(); }
+    void sleepUntil(std::uint64_t deadlineMicros) override;
+    void pollEvents() override;
+    void waitForKey() override;
+    void startTone(unsigned hertz) override { machine_.startTone(hertz); }
+    void stopTone() override { machine_.stopTone(); }
+    platform::TimeOfDay timeOfDay() override;
+    std::uint64_t randomSeed() override;
+    void gameEnded(std::uint16_t score, std::uint8_t lines, std::uint8_t level) override {
+        recorder_.noteGameEnd(score, lines, level);
+    }
+
+private:
+    void taken(const platform::KeyStroke& key) override { recorder_.noteKey(key); }
+    template <typename Call>
+    void step(Call call);
+
+    platform::Backend& machine_;
+    Recorder& recorder_;
+};
+
+}  // namespace vexel::replay

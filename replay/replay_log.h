@@ -1,0 +1,63 @@
+#pragma once
+// A recorded run: everything the game learned from outside (the random seeds, the times
+// of day, each key and the step at which it entered the key buffer, how long it waited
+// for keys, what its files said) and a digest of the screen at every game end and at
+// the exit. A step is one call of the backend that may let keys in.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend/backend.h"
+
+namespace vexel::replay {
+
+struct ReplayKey {
+    std::uint64_t step = 0;  // the backend call during which the key entered the buffer
+    std::uint8_t character = 0, scanCode = 0;
+};
+
+enum class FileOperation : std::uint8_t { exists = 1, read = 2, write = 3, lock = 4 };
+
+struct ReplayFileEvent {
+    FileOperation operation = FileOperation::exists;
+    std::string name;
+    bool ok = false;       // exists, written, locked
+    bool cut = false;      // read: the file held more than was read
+    std::string contents;  // read: what was read; write: what was written
+};
+
+struct ReplayCheckpoint {
+    std::uint64_t step = 0;
+    std::uint16_t score = 0;
+    std::uint8_t lines = 0, level = 0;
+    std::uint64_t digest = 0;  // of the screen
+};
+
+struct ReplayLog {
+    std::uint64_t pictureDigest = 0;  // of the picture file the run was recorded with
+    std::vector<std::uint64_t> seeds;
+    std::vector<platform::TimeOfDay> times;
+    std::vector<ReplayKey> keys;
+    std::vector<std::uint32_t> waitMillis;  // one per wait for a key
+    std::vector<ReplayFileEvent> files;
+    std::vector<ReplayCheckpoint> checkpoints;  // each game end, then the exit
+    std::uint64_t steps = 0;                    // backend calls in all
+    bool closed = false;                        // the window was closed at the last step
+};
+
+// Thrown from inside the game when a replayed run asks for something the recording does
+// not hold where it should: the run has come out differently.
+struct ReplayDiverged {
+    std::uint64_t step;
+    std::string what;
+};
+
+// A digest of what the screen shows: the graphics page with its palette, or the text
+// screen.
+std::uint64_t screenDigest();
+// FNV-1a, 64 bits.
+std::uint64_t digestOf(std::string_view bytes, std::uint64_t start = 0xcbf29ce484222325ULL);
+
+}  // namespace vexel::replay

@@ -1,0 +1,67 @@
+#include "replay/replaying_backend.h"
+
+#include "platform/crt/deadline_clock.h"
+
+namespace vexel::replay {
+
+using namespace platform;
+
+ReplayingBackend::ReplayingBackend(Backend& machine, ReplayServer& recording, unsigned speed)
+    : machine_(machine), recording_(recording), speed_(speed < 1 ? 1 : speed) {
+    deadlineClock.setSpeed(speed_);
+}
+
+ReplayingBackend::~ReplayingBackend() { deadlineClock.setSpeed(1); }
+
+// One call of the machine that may let keys in. The machine still runs (the window is
+// shown, the player may close it), but the key buffer comes out of the call as it went
+// in, and then takes the keys recorded for the step.
+template <typename Call>
+void ReplayingBackend::step(Call call) {
+    recording_.nextStep();
+    machineWithoutKeys(call);
+    if (recording_.closesHere()) throw ProgramClosed{};
+    recording_.deliverKeys();
+}
+
+template <typename Call>
+void ReplayingBackend::machineWithoutKeys(Call call) {
+    const KeyBuffer before = keyBuffer;
+    keyBuffer.observe(this);
+    try {
+        call();
+    } catch (const ProgramClosed&) {
+        keyBuffer = before;
+        endedByPlayer_ = true;
+        throw;
+    } catch (...) {
+        keyBuffer = before;
+        throw;
+    }
+    keyBuffer = before;
+    if (escapesInARow_ >= 2) {
+        escapesInARow_ = 0;
+        endedByPlayer_ = true;
+        throw ProgramClosed{};
+    }
+}
+
+void ReplayingBackend::sleepUntil(std::uint64_t deadlineMicros) {
+    step([&] { machine_.sleepUntil(deadlineMicros / speed_); });
+}
+
+void ReplayingBackend::pollEvents() {
+    step([&] { machine_.pollEvents(); });
+}
+
+// The wait is as long as the recorded one, shortened by the speed, and the window stays
+// alive meanwhile.
+void ReplayingBackend::waitForKey() {
+    const std::uint64_t wait = recording_.servedWait() * 1000ULL / speed_;
+    const std::uint64_t until = machine_.nowMicros() + wait;
+    step([&] { machine_.sleepUntil(until); });
+    if (!keyBuffer.waiting())
+        throw ReplayDiverged{recording_.step(), "the game waited for a key where the recording holds none"};
+}
+
+}  // namespace vexel::replay

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/crt/deadline_clock.h"
+#include "platform/backend/pacer.h"
+
+namespace vexel::testing {
+namespace {
+
+using platform::passMicros;
+using platform::WakePlanner;
+
+// A page's game run for some seconds of passes on the planner: each pass sleeps until the
+// wake-up the planner names, the passes in between run at once, and a change the game
+// makes after a pass is shown at the end of the burst that ran the pass.
+struct PageRun {
+    std::vector<std::uint64_t> lateness;  // how long after its pass each change showed
+    std::uint64_t wakeUps = 0;
+};
+
+PageRun runPage(int seconds, const std::function<bool(std::uint64_t pass)>& changesAfter,
+                const std::vector<std::uint64_t>& keyPasses = {}) {
+    WakePlanner planner;
+    PageRun run;
+    std::uint64_t now = 1000, lastWake = 1000, previous = 0;
+    bool changed = false;
+    for (std::uint64_t pass = 1; pass <= static_cast<std::uint64_t>(seconds) * 1000; ++pass) {
+        const std::uint64_t deadline = 1000 + pass * passMicros;
+        planner.pass(previous, changed);
+        if (now < deadline) {
+            now = planner.wakeFor(deadline, lastWake);
+            EXPECT_GE(now, deadline) << "a pass never ends before its deadline";
+            EXPECT_GE(now, lastWake + WakePlanner::frameMicros) << "at most a wake-up a frame";
+            // A key coming while the page sleeps wakes it at once.
+            for (const std::uint64_t key : keyPasses)
+                if (key >= pass && 1000 + key * passMicros < now) now = 1000 + key * passMicros;
+            lastWake = now;
+            ++run.wakeUps;
+        }
+        if (std::find(keyPasses.begin(), keyPasses.end(), pass) != keyPasses.end()) planner.keyEntered(deadline);
+        changed = changesAfter(pass);
+        if (changed) run.lateness.push_back(now - deadline);
+        previous = deadline;
+    }
+    return run;
+}
+
+struct Pattern {
+    std::string what;
+    std::function<bool(std::uint64_t)> changesAfter;
+    std::size_t settled;  // changes after which every later one shows within `latest`
+    std::uint64_t latest;
+    std::uint64_t mostWakeUpsASecond;
+};
+
+TEST(WakePlannerTest, ChangesShowInTimeWithFewWakeUps) {
+    // Standing still, the page wakes only `quietMicros` apart; a foreseen change costs
+    // its own wake-up and no more.
+    constexpr std::uint64_t quietWakeUps = 1'000'000 / WakePlanner::quietMicros;
+    const std::vector<Pattern> patterns = {
+        {"nothing changes", [](std::uint64_t) { return false; }, 0, 0, quietWakeUps},
+        {"a row a second: foreseen at its very pass", [](std::uint64_t pass) { return pass % 1000 == 0; }, 3, 0,
+         quietWakeUps},
+        {"a row every 731 passes", [](std::uint64_t pass) { return pass % 731 == 0; }, 3, 0, quietWakeUps + 1},
+        {"a dot every 6 passes: a frame apart", [](std::uint64_t pass) { return pass % 6 == 0; }, 40,
+         WakePlanner::frameMicros + passMicros, 61},
+        {"changes at no steady pace: at most quiet late", [](std::uint64_t pass) { return pass * pass % 997 == 3; },
+         0, WakePlanner::quietMicros, 40},
+    };
+    for (const Pattern& pattern : patterns) {
+        const PageRun run = runPage(20, pattern.changesAfter);
+        for (std::size_t i = 0; i < run.lateness.size(); ++i) {
+            EXPECT_LE(run.lateness[i], WakePlanner::quietMicros) << pattern.what << ", change " << i;
+            if (i >= pattern.settled) {
+                EXPECT_LE(run.lateness[i], pattern.latest) << pattern.what << ", change " << i;
+            }
+        }
+        EXPECT_LE(run.wakeUps, 20 * pattern.mostWakeUpsASecond + 3) << pattern.what << " (3 to learn the pace)";
+    }
+}
+
+TEST(WakePlannerTest, APeriodThatChangesIsFollowedFromItsSecondRow) {
+    // A new level: the rows come every 1000 passes, then every 700.
+    const PageRun run = runPage(20, [](std::uint64_t pass) {
+        return pass <= 10'000 ? pass % 1000 == 0 : (pass - 10'000) % 700 == 0;
+    });
+    ASSERT_GT(run.lateness.size(), 14u);
+    EXPECT_LE(run.lateness[10], WakePlanner::quietMicros) << "the first row at the new pace is not foreseen";
+    for (std::size_t i = 11; i < run.lateness.size(); ++i) EXPECT_EQ(run.lateness[i], 0u) << "row " << i;
+}
+
+TEST(WakePlannerTest, AfterAKeyThePageWakesAFrameApartForAWhile) {
+    // The key's own change shows at once (the key wakes the page); a change that follows
+    // it some passes later, as the first step of a drop, shows within a frame.
+    const PageRun run = runPage(5, [](std::uint64_t pass) { return pass == 2040; }, {2000});
+    ASSERT_EQ(run.lateness.size(), 1u);
+    EXPECT_LE(run.lateness[0], WakePlanner::frameMicros);
+}
+
+}  // namespace
+}  // namespace vexel::testing
