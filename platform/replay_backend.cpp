@@ -84,9 +84,18 @@ void ReplayBackend::pollEvents() {
 void ReplayBackend::waitForKey() {
     if (replayJournal.mode() == JournalMode::recording) {
         const std::uint64_t start = machine_.nowMicros();
-        step([&] { machine_.waitForKey(); });
-        const std::uint64_t waited = (machine_.nowMicros() - start) / 1000;
-        replayJournal.log().waitMillis.push_back(static_cast<std::uint32_t>(waited < 86'400'000 ? waited : 86'400'000));
+        const auto noteWait = [&] {
+            const std::uint64_t waited = (machine_.nowMicros() - start) / 1000;
+            replayJournal.log().waitMillis.push_back(static_cast<std::uint32_t>(waited < 86'400'000 ? waited : 86'400'000));
+        };
+        // A window closed during the wait ends it too: the replay waits as long, then closes.
+        try {
+            step([&] { machine_.waitForKey(); });
+        } catch (const ProgramClosed&) {
+            noteWait();
+            throw;
+        }
+        noteWait();
         return;
     }
     const std::uint64_t wait = replayJournal.servedWait() * 1000ULL / speed_;
