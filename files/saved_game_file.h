@@ -27,8 +27,8 @@ bool saveSlot(int slot);
 // pairs "14 11 " on the second, twenty rows of ten "7 ", each line ended by CR LF.
 inline constexpr std::size_t longestSlotFile = (19 + 2) + (7 * 6 + 2) + 20 * (10 * 2 + 2);
 // A slot a player edited by hand may carry blanks or extra numbers at its line ends,
-// which the reading skips; no honest slot comes near this size, and a larger file is
-// refused unread.
-inline constexpr std::size_t slotFileLimit = 64 * 1024;
+// which the reading skips; no honest slot comes near this size (eight times the longest
+// the game writes, as much as a table may hold), and a larger file is refused unread.
+inline constexpr std::size_t slotFileLimit = 4096;
 
 }  // namespace vexel

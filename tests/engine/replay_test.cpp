@@ -51,6 +51,20 @@ protected:
     }
 };
 
+// A window closed while the game waits for a key (a menu, a dialog, the table) leaves a
+// replay that checks identical: the wait until the close is kept with it.
+TEST_F(ReplayTest, AWindowClosedWhileTheGameWaitsForAKeyChecksIdentical) {
+    int waits = 0;
+    machine.onWaitForKey([&] {
+        if (++waits == 1) throw platform::ProgramClosed{};  // the first game's message box
+    });
+    const std::string bytes = recordedWithPicture();
+    machine.onWaitForKey(nullptr);
+    ASSERT_TRUE(decodeReplay(bytes).log.closed);
+    std::string said;
+    EXPECT_EQ(check(bytes, said), 0) << said;
+}
+
 TEST_F(ReplayTest, ARecordedRunChecksIdenticalAndWritesNothing) {
     const std::string bytes = recordedWithPicture();
     const std::string table = readFile("vexel.his");

@@ -118,11 +118,15 @@ TEST_F(StartMenuTest, StarsCoverTheWholeAllowedAreaAndNeverTheMargin) {
     // in its rows too.
     for (int x = 1; x <= 638; ++x) {
         ASSERT_GT(starsIn(x, 1, x, 105) + starsIn(x, 375, x, 478), 0) << "column " << x << " above or below the box";
-        if (x <= 178 || x >= 452) ASSERT_GT(starsIn(x, 106, x, 374), 0) << "column " << x << " beside the box";
+        if (x <= 178 || x >= 452) {
+            ASSERT_GT(starsIn(x, 106, x, 374), 0) << "column " << x << " beside the box";
+        }
     }
     for (int y = 1; y <= 478; ++y) {
         ASSERT_GT(starsIn(1, y, 178, y) + starsIn(452, y, 638, y), 0) << "row " << y << " left or right of the box";
-        if (y <= 105 || y >= 375) ASSERT_GT(starsIn(179, y, 451, y), 0) << "row " << y << " above or below the box";
+        if (y <= 105 || y >= 375) {
+            ASSERT_GT(starsIn(179, y, 451, y), 0) << "row " << y << " above or below the box";
+        }
     }
     for (std::uint8_t colour = 1; colour <= 15; ++colour) EXPECT_GT(countPixels(1, 1, 638, 104, colour), 0) << int{colour};
 }
