@@ -9,17 +9,23 @@
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
+#include "files/disk_files.h"
 #include "platform/backend/backend.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/picture/render.h"
 #include "platform/web/web_backend.h"
 
+namespace {
+const vexel::platform::WebBackend* page = nullptr;
+vexel::platform::PassFigures passFigures() { return page != nullptr ? page->passFigures() : vexel::platform::PassFigures{}; }
+}  // namespace
+
 // For the browser benchmark and test, read by the page while the game waits.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double vexelTicksPerSecond() { return vexel::ticksPerSecond; }
-EMSCRIPTEN_KEEPALIVE double vexelPasses() { return vexel::platform::passFigures.passes; }
-EMSCRIPTEN_KEEPALIVE double vexelPassMicros() { return vexel::platform::passFigures.micros; }
-EMSCRIPTEN_KEEPALIVE double vexelLatestWakeMicros() { return vexel::platform::passFigures.latestWakeMicros; }
+EMSCRIPTEN_KEEPALIVE double vexelPasses() { return passFigures().passes; }
+EMSCRIPTEN_KEEPALIVE double vexelPassMicros() { return passFigures().micros; }
+EMSCRIPTEN_KEEPALIVE double vexelLatestWakeMicros() { return passFigures().latestWakeMicros; }
 // The game's own picture drawn whole (0xAARRGGBB), for the browser test to compare with
 // what the canvas shows.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vexelGamePicture() {
@@ -35,8 +41,11 @@ int main() {
     // The page's runtime starts with a mask that takes every permission away, so a new
     // file (the first saved game) could not be read again; a desktop's usual mask instead.
     ::umask(022);
-    vexel::platform::WebBackend page;
-    vexel::platform::BackendScope scope(page);
+    vexel::platform::WebBackend backend;
+    page = &backend;
+    vexel::platform::BackendScope scope(backend);
+    vexel::DiskFiles folder;  // the page's folder, kept in IndexedDB
+    vexel::FileAccessScope files(folder);
     const int code = vexel::platform::runProgram(vexel::mainProgram);
     pageEnded();
     return code;

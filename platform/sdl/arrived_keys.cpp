@@ -8,12 +8,15 @@ void ArrivedKeys::push(const KeyStroke& key) {
     ++count_;
 }
 
-void ArrivedKeys::release(std::uint64_t upTo) {
+bool ArrivedKeys::release(std::uint64_t upTo) {
+    bool released = false;
     while (count_ > 0 && keys_[head_].arrivalMicros <= upTo) {
         keyBuffer.push(keys_[head_]);
         head_ = (head_ + 1) % capacity;
         --count_;
+        released = true;
     }
+    return released;
 }
 
 }  // namespace vexel::platform

@@ -11,8 +11,9 @@ namespace vexel::platform {
 class ArrivedKeys {
 public:
     void push(const KeyStroke& key);  // a key that does not fit is dropped, as a PC would
-    // Moves the keys that arrived by `upTo` into the key buffer, in order.
-    void release(std::uint64_t upTo);
+    // Moves the keys that arrived by `upTo` into the key buffer, in order; true when any
+    // went in.
+    bool release(std::uint64_t upTo);
     bool empty() const { return count_ == 0; }
 
 private:

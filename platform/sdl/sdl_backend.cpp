@@ -10,10 +10,20 @@
 
 namespace vexel::platform {
 
-SdlBackend::SdlBackend() : picture_(screenWidth * screenHeight, 0xFF000000u) {
-    openWindow();
+namespace {
+
+// A frame of the display: its refresh where SDL knows it.
+std::uint64_t displayFrameMicros() {
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshMicros_ = 1'000'000 / mode.refresh_rate;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) return 1'000'000 / mode.refresh_rate;
+    return Pacer::frameMicros;
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() : picture_(screenWidth * screenHeight, 0xFF000000u), pacer_(displayFrameMicros()) {
+    openWindow();
+    deadlineClock.allowBursts(Pacer::quietMicros);
     SDL_StartTextInput();
     if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
 }
@@ -36,14 +46,6 @@ void SdlBackend::stopTone() {
     audio_.toneStopped(nowMicros());
 }
 
-void SdlBackend::notePass(std::uint64_t deadline) {
-    if (!stats_) return;
-    const std::uint64_t now = nowMicros();
-    if (deadline == lastDeadline_ + passMicros && lastPassEnd_ != 0) stats_->pass(now - lastPassEnd_);
-    lastDeadline_ = deadline;
-    lastPassEnd_ = now;
-}
-
 void SdlBackend::printStats(const std::string& gameFigures) {
     if (stats_) stats_->print(stderr, nowMicros(), gameFigures);
 }
@@ -52,7 +54,7 @@ void SdlBackend::printStats(const std::string& gameFigures) {
 // time at which it was due, so the passes counted in a second of the clock stay exact.
 TimeOfDay SdlBackend::timeOfDay() {
     const std::uint64_t now = nowMicros();
-    const auto lag = std::chrono::microseconds(now > currentDeadline_ && currentDeadline_ != 0 ? now - currentDeadline_ : 0);
+    const auto lag = std::chrono::microseconds(now - pacer_.dueTime(now));
     const auto time = std::chrono::system_clock::now() - lag;
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm local{};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/pacer.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/crt/key_buffer.h"
 #include "platform/sdl/arrived_keys.h"
@@ -61,7 +62,7 @@ private:
     bool windowManagerRuns() const;
     bool screenChanged() const;
     void present(std::uint64_t now);
-    void notePass(std::uint64_t deadline);
+    void releaseKeys(std::uint64_t upTo);
 
     SdlLibrary library_;
     Gamepads pads_;
@@ -81,16 +82,12 @@ private:
     std::vector<std::uint32_t> picture_;
     Framebuffer::Changes changes_{};
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::uint64_t refreshMicros_ = 16'667;
-    std::uint64_t lastPresent_ = 0, lastWake_ = 0, currentDeadline_ = 0;
-    std::uint64_t shownGeneration_ = ~0ULL;
-    bool shownGraphics_ = false;
+    Pacer pacer_;
     bool windowDirty_ = true;
     bool fullScreenWish_ = false;
     bool droppingRepeats_ = false;  // after focus loss, until a key is pressed anew
     bool dropNextText_ = false;
     std::unique_ptr<RunStats> stats_;
-    std::uint64_t lastDeadline_ = 0, lastPassEnd_ = 0;
 };
 
 }  // namespace vexel::platform

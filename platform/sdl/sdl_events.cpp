@@ -22,16 +22,15 @@ constexpr std::uint64_t deviceLookMicros = 500'000;
 
 }  // namespace
 
-// A pass that must wait shows what changed and sleeps on the display connection. While no
-// tone sounds and no key waits for its pass, the sleep runs on to the next frame, and the
-// passes in between follow in a burst when it ends: nobody can see or hear them, every
-// key still enters the key buffer at the pass of its arrival, and a key wakes the program
-// at once.
+// A pass that must wait shows what changed and sleeps on the display connection until
+// the pacer's moment: the passes in between follow in a burst when it ends, since nobody
+// can see or hear them; every key still enters the key buffer at the pass of its
+// arrival, and a key wakes the program at once.
 void SdlBackend::sleepUntil(std::uint64_t deadline) {
+    pacer_.passEnds();
     std::uint64_t now = nowMicros();
     if (now < deadline) {
-        const bool seen = toneSounding_ || !arrived_.empty();  // a tone, or a key for a pass to come
-        const std::uint64_t wake = seen ? deadline : std::max(deadline, lastWake_ + refreshMicros_);
+        const std::uint64_t wake = pacer_.wakeFor(deadline, toneSounding_ || !arrived_.empty());
         for (;;) {
             takeEvents();
             tendWindow(now);
@@ -40,18 +39,22 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
             // the key is shown without waiting for its pass's deadline.
             if (now >= wake || (!arrived_.empty() && deadline <= now + passMicros)) break;
             std::uint64_t until = wake;
-            if (screenChanged()) until = std::min(until, std::max(deadline, lastPresent_ + refreshMicros_));
+            if (screenChanged()) until = std::min(until, std::max(deadline, pacer_.nextFrame()));
             waitForEvents(until, until <= deadline);
             now = nowMicros();
         }
-        lastWake_ = now;
+        pacer_.woke(now, wake);
     }
-    currentDeadline_ = deadline;
-    arrived_.release(deadline);
-    notePass(deadline);
+    const std::uint64_t length = pacer_.passRuns(deadline, now);
+    if (stats_ && length != 0) stats_->pass(length);
+    releaseKeys(deadline);
 }
 
-void SdlBackend::pollEvents() { arrived_.release(currentDeadline_); }
+void SdlBackend::pollEvents() { releaseKeys(pacer_.deadline()); }
+
+void SdlBackend::releaseKeys(std::uint64_t upTo) {
+    if (arrived_.release(upTo)) pacer_.keyEntered(upTo);
+}
 
 // Nothing wakes the program while it waits for a key but the key, the window, a frame
 // that is due, or the end of a sound.
@@ -59,12 +62,12 @@ void SdlBackend::waitForKey() {
     for (;;) {
         takeEvents();
         const std::uint64_t now = nowMicros();
-        arrived_.release(now);
+        releaseKeys(now);
         if (keyBuffer.waiting()) return;
         tendWindow(now);
         std::uint64_t until = audio_.closeIfSilent(now);
         if (screenChanged()) {
-            const std::uint64_t due = lastPresent_ + refreshMicros_;
+            const std::uint64_t due = pacer_.nextFrame();
             until = until == 0 ? due : std::min(until, due);
         }
         waitForEvents(until, false);
@@ -81,7 +84,7 @@ void SdlBackend::takeEvents() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         displaySpoke_ = false;
-        nextDeviceLook_ = now + (pads_.anyOpen() ? refreshMicros_ : deviceLookMicros);
+        nextDeviceLook_ = now + (pads_.anyOpen() ? pacer_.frame() : deviceLookMicros);
     }
     applyFullScreenWish();
 }
@@ -132,7 +135,7 @@ void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
 }
 
 void SdlBackend::tendWindow(std::uint64_t now) {
-    if (screenChanged() && now >= lastPresent_ + refreshMicros_) present(now);
+    if (screenChanged() && now >= pacer_.nextFrame()) present(now);
     audio_.closeIfSilent(now);
 }
 

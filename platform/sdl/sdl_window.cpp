@@ -128,18 +128,14 @@ bool SdlBackend::windowManagerRuns() const {
     return found;
 }
 
-bool SdlBackend::screenChanged() const {
-    const bool graphics = graphicsShown;
-    const std::uint64_t generation = graphics ? framebuffer.generation() : textScreen.generation();
-    return windowDirty_ || graphics != shownGraphics_ || generation != shownGeneration_;
-}
+bool SdlBackend::screenChanged() const { return windowDirty_ || pacer_.screenChanged(); }
 
 // Only what changed since the last frame is converted and sent; the text screen, and the
 // page after a switch between the two, go whole.
 void SdlBackend::present(std::uint64_t now) {
     const bool graphics = graphicsShown;
     framebuffer.takeChanges(changes_);
-    if (graphics != shownGraphics_ || !graphics) {
+    if (pacer_.wholeFrameNeeded() || !graphics) {
         changes_.fill({0, screenWidth - 1});
         shown_->invalidate();
     }
@@ -150,10 +146,8 @@ void SdlBackend::present(std::uint64_t now) {
         renderText(picture_, true);
     }
     if (shown_->show(picture_, changes_)) repliesRead_ = true;
-    shownGraphics_ = graphics;
-    shownGeneration_ = graphics ? framebuffer.generation() : textScreen.generation();
+    pacer_.shown(now);
     windowDirty_ = false;
-    lastPresent_ = now;
     if (!stats_) return;
     stats_->frame(now);
     stats_->firstFrame(nowMicros());

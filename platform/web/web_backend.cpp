@@ -99,22 +99,12 @@ EM_JS(double, pageSeed, (), {
 
 }  // namespace
 
-PassFigures passFigures;
-
 WebBackend::WebBackend() : rgba_(screenWidth * screenHeight * 4, 0), picture_(screenWidth * screenHeight, 0xFF000000u) {
     pageStart();
-    deadlineClock.allowBursts(WakePlanner::quietMicros);
+    deadlineClock.allowBursts(Pacer::quietMicros);
 }
 
 std::uint64_t WebBackend::nowMicros() { return static_cast<std::uint64_t>(pageNow()); }
-
-// Which picture is up and how often it has been drawn on: a change of either is a
-// change to show.
-std::uint64_t WebBackend::shownGenerationNow() const {
-    return (graphicsShown ? framebuffer.generation() : textScreen.generation()) * 2 + (graphicsShown ? 1 : 0);
-}
-
-bool WebBackend::screenChanged() const { return shownGenerationNow() != shownGeneration_; }
 
 // What changed since the last frame, converted to the canvas's bytes and sent as one
 // rectangle for each band of consecutive changed rows, so scattered dots cost what they
@@ -122,7 +112,7 @@ bool WebBackend::screenChanged() const { return shownGenerationNow() != shownGen
 void WebBackend::present(std::uint64_t now) {
     const bool graphics = graphicsShown;
     framebuffer.takeChanges(changes_);
-    if (graphics != shownGraphics_ || !graphics) changes_.fill({0, screenWidth - 1});
+    if (pacer_.wholeFrameNeeded() || !graphics) changes_.fill({0, screenWidth - 1});
     if (!graphics) renderText(picture_, true);
     for (int top = 0; top < screenHeight;) {
         if (changes_[top].empty()) {
@@ -137,9 +127,7 @@ void WebBackend::present(std::uint64_t now) {
         showBand(top, bottom - 1, left, right);
         top = bottom;
     }
-    shownGraphics_ = graphics;
-    shownGeneration_ = shownGenerationNow();
-    lastPresent_ = now;
+    pacer_.shown(now);
 }
 
 void WebBackend::showBand(int top, int bottom, int left, int right) {
@@ -158,55 +146,43 @@ void WebBackend::releaseKeys(std::uint64_t upTo) {
         const int key = takeKey(static_cast<double>(upTo));
         if (key < 0) return;
         keyBuffer.push({static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key & 255), upTo});
-        planner_.keyEntered(std::min(upTo, nowMicros()));
+        pacer_.keyEntered(std::min(upTo, nowMicros()));
     }
 }
 
 // The browser wakes a page a few milliseconds at the earliest and charges for every
-// wake-up, so the passes run in bursts (the planner says how far apart) while nothing
+// wake-up, so the passes run in bursts (the pacer says how far apart) while nothing
 // sounds and no key waits; every key still enters the key buffer at the pass of its
 // arrival, and a key wakes the page at once.
 void WebBackend::sleepUntil(std::uint64_t deadline) {
-    const std::uint64_t generation = shownGenerationNow();
-    planner_.pass(currentDeadline_, generation != passGeneration_);
-    passGeneration_ = generation;
+    pacer_.passEnds();
     std::uint64_t now = nowMicros();
     if (now < deadline) {
-        const bool soon = toneSounding_ || keysWaiting() > 0;
-        const std::uint64_t wake = soon ? deadline : planner_.wakeFor(deadline, lastWake_);
+        const std::uint64_t wake = pacer_.wakeFor(deadline, toneSounding_ || keysWaiting() > 0);
         const std::uint64_t enough = wake >= deadline + wakeSlackMicros ? wake - wakeSlackMicros : wake;
         while (now < enough) {
-            if (screenChanged() && now >= lastPresent_ + WakePlanner::frameMicros) present(now);
+            if (pacer_.frameDue(now)) present(now);
             pageSleep(static_cast<double>(wake - now) / 1000.0, 1);
             now = nowMicros();
-            if (now > wake) passFigures.latestWakeMicros = std::max(passFigures.latestWakeMicros, static_cast<double>(now - wake));
             if (keysWaiting() > 0 && deadline <= now + passMicros) break;
         }
-        lastWake_ = now;
+        pacer_.woke(now, wake);
     }
-    notePass(deadline, now);
-    currentDeadline_ = deadline;
+    pacer_.passRuns(deadline, now);
     releaseKeys(deadline);
-}
-
-void WebBackend::notePass(std::uint64_t deadline, std::uint64_t now) {
-    if (deadline == currentDeadline_ + passMicros && lastPassEnd_ != 0) {
-        ++passFigures.passes;
-        passFigures.micros += static_cast<double>(now - lastPassEnd_);
-    }
-    lastPassEnd_ = now;
 }
 
 // A game that looks for keys without waiting in between still gives the page back a
 // frame apart, or no key could ever come.
 void WebBackend::pollEvents() {
     const std::uint64_t now = nowMicros();
-    if (now >= lastWake_ + WakePlanner::frameMicros) {
-        if (screenChanged()) present(now);
+    if (now >= pacer_.lastWake() + pacer_.frame()) {
+        if (pacer_.screenChanged()) present(now);
         pageSleep(0, 0);
-        lastWake_ = nowMicros();
+        const std::uint64_t woken = nowMicros();
+        pacer_.woke(woken, woken);
     }
-    releaseKeys(currentDeadline_);
+    releaseKeys(pacer_.deadline());
 }
 
 void WebBackend::waitForKey() {
@@ -215,7 +191,7 @@ void WebBackend::waitForKey() {
         releaseKeys(~0ULL >> 11);
         if (keyBuffer.waiting()) return;
         const std::uint64_t now = nowMicros();
-        if (screenChanged()) present(now);
+        if (pacer_.screenChanged()) present(now);
         pageSleep(-1, 1);
     }
 }
@@ -233,9 +209,7 @@ void WebBackend::stopTone() {
 // The time as the passes see it: a pass that runs behind its deadline, in a burst,
 // reads the time of its deadline, so the count-down counts passes, not frames.
 TimeOfDay WebBackend::timeOfDay() {
-    const std::uint64_t now = nowMicros();
-    const std::uint64_t at = currentDeadline_ != 0 ? std::min(now, currentDeadline_) : now;
-    const int hundredths = localTime(static_cast<double>(at));
+    const int hundredths = localTime(static_cast<double>(pacer_.dueTime(nowMicros())));
     return {static_cast<std::uint16_t>(hundredths / 360000), static_cast<std::uint16_t>(hundredths / 6000 % 60),
             static_cast<std::uint16_t>(hundredths / 100 % 60), static_cast<std::uint16_t>(hundredths % 100)};
 }

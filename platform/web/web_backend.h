@@ -14,14 +14,6 @@
 
 namespace vexel::platform {
 
-// How long the passes of Delay(1) took, for the browser benchmark: the time between the
-// ends of consecutive passes, summed; and the most the browser ever woke the page later
-// than asked.
-struct PassFigures {
-    double passes = 0, micros = 0, latestWakeMicros = 0;
-};
-extern PassFigures passFigures;
-
 class WebBackend final : public Backend {
 public:
     WebBackend();
@@ -34,22 +26,18 @@ public:
     void stopTone() override;
     TimeOfDay timeOfDay() override;
     std::uint64_t randomSeed() override;
+    // How the passes went, for the browser benchmark.
+    const PassFigures& passFigures() const { return pacer_.figures(); }
 
 private:
     void present(std::uint64_t now);
     void showBand(int top, int bottom, int left, int right);
-    std::uint64_t shownGenerationNow() const;
-    bool screenChanged() const;
     void releaseKeys(std::uint64_t upTo);
-    void notePass(std::uint64_t deadline, std::uint64_t now);
 
     std::vector<std::uint8_t> rgba_;  // 640 x 480, as the canvas takes it
     std::vector<std::uint32_t> picture_;
     Framebuffer::Changes changes_{};
-    std::uint64_t lastPresent_ = 0, lastWake_ = 0, currentDeadline_ = 0, lastPassEnd_ = 0;
-    std::uint64_t shownGeneration_ = ~0ULL, passGeneration_ = 0;
-    WakePlanner planner_;
-    bool shownGraphics_ = false;
+    Pacer pacer_;
     bool toneSounding_ = false;
 };
 

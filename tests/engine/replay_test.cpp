@@ -161,6 +161,32 @@ TEST_F(ReplayTest, ARecordingIsRefusedBeforeTheRunWhereItCannotBeWritten) {
     EXPECT_NE(cannotRecordTo("a-file/run.rpl"), "");
 }
 
+// Runs recorded with the real program in its window, before the program's rooms were
+// last laid out anew: a game to its end with a name for the table, a save and a load,
+// and the pause screen's three code words. Each must still check identical with the
+// shipped picture file.
+TEST(RecordedReplays, KeepCheckingIdentical) {
+    const std::filesystem::path recorded = std::filesystem::path(VEXEL_SOURCE_DIR) / "tests" / "replays";
+    const std::filesystem::path staged = std::filesystem::path(VEXEL_TEST_OUTPUT_DIR) / ".." / "run";
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"game_to_end.rpl", "identical: 1 game,"},
+        {"save_and_load.rpl", "identical: 0 games,"},
+        {"pause_codes.rpl", "identical: 0 games,"},
+    };
+    TemporaryDirectory directory;
+    std::filesystem::copy_file(staged / "vexel.pic", "vexel.pic");
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStdout();
+        const int code = app::check((recorded / c.file).string());
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, 0) << c.file << ": " << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.file << ": " << said;
+    }
+}
+
 TEST(CommandLine, OptionsAndTheirMistakes) {
     using Action = CommandLine::Action;
     struct Case {

@@ -8,12 +8,13 @@
 
 #include "platform/crt/deadline_clock.h"
 #include "platform/backend/pacer.h"
+#include "platform/graphics/framebuffer.h"
 
 namespace vexel::testing {
 namespace {
 
 using platform::passMicros;
-using platform::WakePlanner;
+using platform::Pacer;
 
 // A page's game run for some seconds of passes on the planner: each pass sleeps until the
 // wake-up the planner names, the passes in between run at once, and a change the game
@@ -25,28 +26,33 @@ struct PageRun {
 
 PageRun runPage(int seconds, const std::function<bool(std::uint64_t pass)>& changesAfter,
                 const std::vector<std::uint64_t>& keyPasses = {}) {
-    WakePlanner planner;
+    platform::graphicsShown = true;
+    Pacer pacer;
     PageRun run;
-    std::uint64_t now = 1000, lastWake = 1000, previous = 0;
-    bool changed = false;
+    std::uint64_t now = 1000;
+    pacer.woke(now, now);
     for (std::uint64_t pass = 1; pass <= static_cast<std::uint64_t>(seconds) * 1000; ++pass) {
         const std::uint64_t deadline = 1000 + pass * passMicros;
-        planner.pass(previous, changed);
+        pacer.passEnds();
         if (now < deadline) {
-            now = planner.wakeFor(deadline, lastWake);
+            const std::uint64_t lastWake = pacer.lastWake();
+            now = pacer.wakeFor(deadline, false);
             EXPECT_GE(now, deadline) << "a pass never ends before its deadline";
-            EXPECT_GE(now, lastWake + WakePlanner::frameMicros) << "at most a wake-up a frame";
+            EXPECT_GE(now, lastWake + Pacer::frameMicros) << "at most a wake-up a frame";
             // A key coming while the page sleeps wakes it at once.
             for (const std::uint64_t key : keyPasses)
                 if (key >= pass && 1000 + key * passMicros < now) now = 1000 + key * passMicros;
-            lastWake = now;
+            pacer.woke(now, now);
             ++run.wakeUps;
         }
-        if (std::find(keyPasses.begin(), keyPasses.end(), pass) != keyPasses.end()) planner.keyEntered(deadline);
-        changed = changesAfter(pass);
-        if (changed) run.lateness.push_back(now - deadline);
-        previous = deadline;
+        pacer.passRuns(deadline, now);
+        if (std::find(keyPasses.begin(), keyPasses.end(), pass) != keyPasses.end()) pacer.keyEntered(deadline);
+        if (changesAfter(pass)) {
+            platform::framebuffer.touch();
+            run.lateness.push_back(now - deadline);
+        }
     }
+    platform::graphicsShown = false;
     return run;
 }
 
@@ -58,24 +64,25 @@ struct Pattern {
     std::uint64_t mostWakeUpsASecond;
 };
 
-TEST(WakePlannerTest, ChangesShowInTimeWithFewWakeUps) {
+TEST(PacerTest, ChangesShowInTimeWithFewWakeUps) {
     // Standing still, the page wakes only `quietMicros` apart; a foreseen change costs
     // its own wake-up and no more.
-    constexpr std::uint64_t quietWakeUps = 1'000'000 / WakePlanner::quietMicros;
+    constexpr std::uint64_t quietWakeUps = 1'000'000 / Pacer::quietMicros;
     const std::vector<Pattern> patterns = {
         {"nothing changes", [](std::uint64_t) { return false; }, 0, 0, quietWakeUps},
         {"a row a second: foreseen at its very pass", [](std::uint64_t pass) { return pass % 1000 == 0; }, 3, 0,
          quietWakeUps},
         {"a row every 731 passes", [](std::uint64_t pass) { return pass % 731 == 0; }, 3, 0, quietWakeUps + 1},
-        {"a dot every 6 passes: a frame apart", [](std::uint64_t pass) { return pass % 6 == 0; }, 40,
-         WakePlanner::frameMicros + passMicros, 61},
+        {"a dot every 6 passes: a frame apart", [](std::uint64_t pass) { return pass % 6 == 0; },
+         Pacer::quietMicros / (6 * passMicros) + 2,
+         Pacer::frameMicros + passMicros, 61},
         {"changes at no steady pace: at most quiet late", [](std::uint64_t pass) { return pass * pass % 997 == 3; },
-         0, WakePlanner::quietMicros, 40},
+         0, Pacer::quietMicros, 40},
     };
     for (const Pattern& pattern : patterns) {
         const PageRun run = runPage(20, pattern.changesAfter);
         for (std::size_t i = 0; i < run.lateness.size(); ++i) {
-            EXPECT_LE(run.lateness[i], WakePlanner::quietMicros) << pattern.what << ", change " << i;
+            EXPECT_LE(run.lateness[i], Pacer::quietMicros) << pattern.what << ", change " << i;
             if (i >= pattern.settled) {
                 EXPECT_LE(run.lateness[i], pattern.latest) << pattern.what << ", change " << i;
             }
@@ -84,22 +91,22 @@ TEST(WakePlannerTest, ChangesShowInTimeWithFewWakeUps) {
     }
 }
 
-TEST(WakePlannerTest, APeriodThatChangesIsFollowedFromItsSecondRow) {
+TEST(PacerTest, APeriodThatChangesIsFollowedFromItsSecondRow) {
     // A new level: the rows come every 1000 passes, then every 700.
     const PageRun run = runPage(20, [](std::uint64_t pass) {
         return pass <= 10'000 ? pass % 1000 == 0 : (pass - 10'000) % 700 == 0;
     });
     ASSERT_GT(run.lateness.size(), 14u);
-    EXPECT_LE(run.lateness[10], WakePlanner::quietMicros) << "the first row at the new pace is not foreseen";
+    EXPECT_LE(run.lateness[10], Pacer::quietMicros) << "the first row at the new pace is not foreseen";
     for (std::size_t i = 11; i < run.lateness.size(); ++i) EXPECT_EQ(run.lateness[i], 0u) << "row " << i;
 }
 
-TEST(WakePlannerTest, AfterAKeyThePageWakesAFrameApartForAWhile) {
+TEST(PacerTest, AfterAKeyThePageWakesAFrameApartForAWhile) {
     // The key's own change shows at once (the key wakes the page); a change that follows
     // it some passes later, as the first step of a drop, shows within a frame.
     const PageRun run = runPage(5, [](std::uint64_t pass) { return pass == 2040; }, {2000});
     ASSERT_EQ(run.lateness.size(), 1u);
-    EXPECT_LE(run.lateness[0], WakePlanner::frameMicros);
+    EXPECT_LE(run.lateness[0], Pacer::frameMicros);
 }
 
 }  // namespace
