@@ -62,10 +62,10 @@ web-serve: web
 # The drawing benchmarks, then the real program measured from outside in a virtual display.
 bench: deps-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXEL_BENCHMARKS=ON
-	cmake --build build-bench -j $(JOBS) --target vexel_bench vexel stage-run x11_helper make_long_replay
+	cmake --build build-bench -j $(JOBS) --target vexel_bench vexel stage-run x11_helper make_long_replay bare_window
 	build-bench/bench/vexel_bench
 	bench/replay_bench.sh build-bench
-	bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run $(CURDIR)/build-bench/tests/x11_helper
+	bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run $(CURDIR)/build-bench/tests/x11_helper $(CURDIR)/build-bench/bench/bare_window
 
 # A .deb of the game: build/vexel_VERSION_ARCH.deb.
 package: deps-package

@@ -10,10 +10,12 @@
 #   count-down's ticksPerSecond as the program reports them (VEXEL_STATS=1);
 # - peak resident size at scale 2;
 # all of it again with `nproc` busy processes beside the program where the goals ask.
+# At scale 2 the game is measured beside a bare program that shows the same changes
+# (bench/bare_window.cpp): the floor of a window that changes that much.
 # LTris, when installed, is measured beside on its own menu and play, the same way.
-#   window_bench.sh VEXEL_BINARY RUN_DIR X11_HELPER [SECONDS]
+#   window_bench.sh VEXEL_BINARY RUN_DIR X11_HELPER BARE_WINDOW [SECONDS]
 set -u
-binary=$1 staged=$2 helper=$3 seconds=${4:-10}
+binary=$1 staged=$2 helper=$3 bare=$4 seconds=${5:-10}
 for tool in Xvfb xdotool xdpyinfo xwininfo; do command -v "$tool" >/dev/null || { echo "window_bench needs $tool"; exit 1; }; done
 . "$(dirname "$0")/../tests/reliability/window_common.sh"
 clock_ticks=$(getconf CLK_TCK)
@@ -21,15 +23,23 @@ busy_pids=()
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
-# Percent of one core for the program and the X server over the given seconds.
+# Percent of one core for the program and the X server over the given seconds, and the
+# program's wake-ups; the sum of both shares is kept in $figures[name] for the ratios.
+declare -A figures
 measure() {  # name seconds
-  local g x w start wall
+  local g x w start wall line
   g=$(cpu_ticks "$game_pid") x=$(cpu_ticks "$xvfb_pid") w=$(switches "$game_pid") start=$(date +%s%N)
   sleep "$2"
   wall=$((($(date +%s%N) - start) / 1000000))
-  awk -v name="$1" -v g="$(( $(cpu_ticks "$game_pid") - g ))" -v x="$(( $(cpu_ticks "$xvfb_pid") - x ))" \
+  line=$(awk -v name="$1" -v g="$(( $(cpu_ticks "$game_pid") - g ))" -v x="$(( $(cpu_ticks "$xvfb_pid") - x ))" \
       -v w="$(( $(switches "$game_pid") - w ))" -v wall="$wall" -v hz="$clock_ticks" \
-      'BEGIN { printf "%-14s program %5.2f %%   X server %5.2f %%   wake-ups %4d /s\n", name, g * 100000 / hz / wall, x * 100000 / hz / wall, w * 1000 / wall }'
+      'BEGIN { printf "%-14s program %5.2f %%   X server %5.2f %%   wake-ups %4d /s %.4f", name, g * 100000 / hz / wall, x * 100000 / hz / wall, w * 1000 / wall, (g + x) * 100000 / hz / wall }')
+  figures[$1]=${line##* }
+  echo "${line% *}"
+}
+ratio() {  # game-screen floor-screen
+  awk -v g="${figures[$1]:-0}" -v f="${figures[$2]:-0}" -v name="$1" \
+    'BEGIN { if (f > 0) printf "    %s: %.1fx the bare window (program and X server)\n", name, g / f; else printf "    %s: the bare window took no measurable time\n", name }'
 }
 per_thread() {  # wake-ups a second of each thread over the given seconds
   local task before=()
@@ -66,8 +76,43 @@ run_at_scale() {  # screen size
   key space; sleep 0.5; measure "paused" "$seconds"
   [ "$(scale_of)" = 2 ] && per_thread "$seconds"
   key space; sleep 0.3; key Escape; sleep 1.5; measure "in-game menu" "$seconds"
-  [ "$(scale_of)" = 2 ] && echo "    peak resident $(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$game_pid/status") (goal below 21 MB)"
+  if [ "$(scale_of)" = 2 ]; then
+    echo "    peak resident $(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$game_pid/status") (goal below 21 MB)"
+    to_table; measure "table" "$seconds"
+  fi
   "$helper" close "$window"; wait "$game_pid"; game_pid=""
+  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+}
+
+# Soft drops until the well is full, a name, and the high-score table.
+to_table() {
+  key Return; sleep 0.5
+  for _ in $(seq 100); do
+    xdotool key --window "$window" --delay 30 Down Down Down Down Down Down Down Down Down Down
+    [ "$(pixel 360 210)" = "5555FF" ] && break
+  done
+  sleep 1.5; key x; sleep 1; key B e n c h Return; sleep 2
+}
+
+# The bare window beside, at scale 2 on the same display: the start menu's dots, play
+# with the same keys, and a still screen.
+bare_at_scale_2() {
+  screen_size=1400x1050x24 start_display
+  echo "--- the bare window beside, scale 2 (bench/bare_window.cpp)"
+  local mode
+  for mode in menu play still; do
+    "$bare" "$mode" 2 & game_pid=$!
+    sleep 1
+    if [ "$mode" = play ]; then
+      window=$(xdotool search --name '^Bare$' | head -1)
+      (for _ in $(seq $((seconds * 2))); do sleep 0.5; xdotool key --window "$window" Left 2>/dev/null; done) &
+      local keys=$!
+      measure "bare $mode" "$seconds"; wait "$keys"
+    else
+      measure "bare $mode" "$seconds"
+    fi
+    kill "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""
+  done
   kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
 }
 
@@ -102,12 +147,18 @@ ltris_at_scale_2() {
   kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
 }
 
-echo "Goals: start menu below 1.5 % (program) and 1 % (X server) at every scale; play below 1 % and 1 %;"
-echo "paused and menus below 0.3 % and at most 10 wake-ups a second in all; key to visible change"
-echo "median at most 2 ms and p95 at most 8 ms (p95 at most 16.7 ms with nproc busy processes);"
-echo "a row a second within 1 %; mean pass 1.000 ms within 0.5 %; ticksPerSecond 990 to 1000."
+echo "Goals: start menu below 1.5 % (program) and 1 % (X server) at every scale, at most 1.2x the bare"
+echo "window; play at most 2x the bare window and at most 6 wake-ups a second with a key every 0.5 s;"
+echo "paused, the menus and the table at most 2 wake-ups a second; key to visible change median at most"
+echo "2 ms and p95 at most 8 ms (p95 at most 16.7 ms with nproc busy processes); a row a second within"
+echo "1 %; mean pass 1.000 ms within 0.5 %; ticksPerSecond 990 to 1000."
 run_at_scale 1024x768x24
 run_at_scale 1400x1050x24
+bare_at_scale_2
+echo "--- scale 2 beside the bare window"
+ratio "start menu" "bare menu"
+ratio "play" "bare play"
+ratio "paused" "bare still"
 run_at_scale 2600x2000x24
 timing_run "timing on a quiet machine"
 busy

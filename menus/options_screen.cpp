@@ -7,28 +7,25 @@
 #include "engine/game_state.h"
 #include "platform/crt/crt.h"
 #include "platform/graphics/graph.h"
+#include "platform/graphics/rect.h"
 #include "screen/drawing.h"
 
 namespace vexel {
 
 namespace {
 
-struct Box {
-    int x1, y1, x2, y2;
-};
-
 // The items in the order the arrows walk them: sound, grid, the seven pieces' styles,
 // the start level and OK; each has its highlight below.
 constexpr int itemSound = 0, itemGrid = 1, itemFirstPiece = 2, itemLastPiece = 8, itemStartLevel = 9, itemOk = 10;
 
-constexpr Box highlights[11] = {
+constexpr Rect highlights[11] = {
     {115, 30, 285, 65},   {355, 30, 525, 65},   {141, 95, 195, 149},  {282, 95, 380, 127},
     {423, 95, 477, 171},  {141, 175, 195, 251}, {282, 175, 358, 229}, {423, 175, 499, 229},
     {282, 255, 358, 309}, {120, 420, 312, 450}, {436, 420, 484, 450},
 };
 
 // One or two bars per piece type; an empty second bar has x1 = 0.
-constexpr Box pictures[8][2] = {
+constexpr Rect pictures[8][2] = {
     {},
     {{146, 100, 190, 144}, {}},
     {{287, 100, 375, 122}, {}},
@@ -51,7 +48,7 @@ void drawOptionsPage() {
     OutTextXY(440, 50, gridOn ? "GRID  ON" : "GRID OFF");
     for (int type = 1; type <= 7; ++type) {
         SetFillStyle(piecePattern[type], pieceColor[type]);
-        for (const Box& bar : pictures[type])
+        for (const Rect& bar : pictures[type])
             if (bar.x1 != 0) Bar(bar.x1, bar.y1, bar.x2, bar.y2);
     }
     for (int c = 1; c <= 14; ++c) {
@@ -106,7 +103,7 @@ void adjustStartLevel() {
 void toggleOptionHighlight(char code) {
     const int item = code - '0';
     if (item < itemSound || item > itemOk) return;
-    const Box& box = highlights[item];
+    const Rect& box = highlights[item];
     Rectangle(box.x1, box.y1, box.x2, box.y2);
 }
 

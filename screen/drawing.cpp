@@ -30,9 +30,9 @@ void clearBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
 }
 
-void outlineBox(const ScreenBox& box) { Rectangle(box.x1, box.y1, box.x2, box.y2); }
+void outlineBox(const Rect& box) { Rectangle(box.x1, box.y1, box.x2, box.y2); }
 
-void panelNotice(const ScreenBox& area, const char* text) {
+void panelNotice(const Rect& area, const char* text) {
     clearBox(area);
     OutTextXY(noticeX, noticeY, text);
 }
@@ -46,7 +46,7 @@ namespace {
 
 struct Counter {
     char which;
-    ScreenBox box;               // cleared before the digits are written
+    Rect box;               // cleared before the digits are written
     std::int16_t textX, textY;  // where the digits are centred
 };
 

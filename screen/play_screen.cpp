@@ -9,10 +9,10 @@ namespace vexel {
 
 namespace {
 
-constexpr ScreenBox clearedBoxes[] = {wellBox, previewBox, scoreBox, linesBox, levelBox};
+constexpr Rect clearedBoxes[] = {wellBox, previewBox, scoreBox, linesBox, levelBox};
 
 // A white edge one pixel above and one to the left of each small box.
-constexpr ScreenBox edgeLines[] = {
+constexpr Rect edgeLines[] = {
     {138, 104, 236, 104}, {137, 104, 137, 203},  // previewBox
     {122, 249, 252, 249}, {121, 249, 121, 300},  // scoreBox
     {96, 349, 156, 349},  {95, 349, 95, 385},    // levelBox
@@ -48,9 +48,9 @@ void drawPlayScreen() {
     FloodFill(320, 9, GetMaxColor());
     SetFillStyle(solidFill, 7);
     Bar(51, 16, 589, 464);
-    for (const ScreenBox& box : clearedBoxes) clearBox(box);
+    for (const Rect& box : clearedBoxes) clearBox(box);
     drawLabels();
-    for (const ScreenBox& edge : edgeLines) Line(edge.x1, edge.y1, edge.x2, edge.y2);
+    for (const Rect& edge : edgeLines) Line(edge.x1, edge.y1, edge.x2, edge.y2);
     SetTextStyle(defaultFont, horizDir, 2);
     drawPreview();
     drawCounter('s');

@@ -63,7 +63,7 @@ bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
 }
 
 ::testing::AssertionResult showsText(int x, int y, const std::string& text, int size, std::uint8_t ink,
-                                     std::uint8_t paper, Justify justify, const Box* box) {
+                                     std::uint8_t paper, Justify justify, const Rect* box) {
     const int width = 8 * size * static_cast<int>(text.size()), height = 8 * size;
     const int left = justify == Justify::centre ? x - width / 2 : x, top = y - height / 2;
     auto expected = [&](int px, int py) {
@@ -72,7 +72,7 @@ bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
         const auto& glyph = platform::glyphOf(static_cast<std::uint8_t>(text[character]));
         return (glyph[(py - top) / size] & (0x80 >> column)) != 0 ? ink : paper;
     };
-    const Box area = box ? *box : Box{left, top, left + width - 1, top + height - 1};
+    const Rect area = box ? *box : Rect{left, top, left + width - 1, top + height - 1};
     for (int py = area.y1; py <= area.y2; ++py)
         for (int px = area.x1; px <= area.x2; ++px)
             if (pixelAt(px, py) != expected(px, py))
@@ -84,7 +84,7 @@ bool allPixels(int x1, int y1, int x2, int y2, std::uint8_t colour) {
 
 ::testing::AssertionResult showsLayout(const Layout& layout) {
     std::string wrong;
-    auto check = [&](const Box& b, std::uint8_t colour, const char* what, bool edgesOnly) {
+    auto check = [&](const Rect& b, std::uint8_t colour, const char* what, bool edgesOnly) {
         for (int y = b.y1; y <= b.y2; ++y)
             for (int x = b.x1; x <= b.x2; ++x) {
                 if (edgesOnly && x != b.x1 && x != b.x2 && y != b.y1 && y != b.y2) continue;

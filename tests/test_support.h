@@ -55,22 +55,19 @@ int countPixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
 // starting at x and centred vertically on y: every pixel of its box is `ink` where a
 // glyph has a dot and `paper` elsewhere. With a box given, every other pixel of that box
 // must be `paper` too, so nothing else stands in it.
-struct Box {
-    int x1, y1, x2, y2;
-};
 enum class Justify { centre, left };
 ::testing::AssertionResult showsText(int x, int y, const std::string& text, int size, std::uint8_t ink,
-                                     std::uint8_t paper, Justify justify = Justify::centre, const Box* box = nullptr);
+                                     std::uint8_t paper, Justify justify = Justify::centre, const Rect* box = nullptr);
 
 // A screen's own numbers, checked beside its golden picture so that refreshing the
 // picture can never approve a wrong place or colour: rectangle outlines, filled areas,
 // and texts with their place, size and colours.
 struct Outline {
-    Box box;
+    Rect box;
     std::uint8_t colour;
 };
 struct Area {
-    Box box;
+    Rect box;
     std::uint8_t colour;
 };
 struct Label {

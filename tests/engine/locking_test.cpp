@@ -176,7 +176,7 @@ TEST_F(LockingTest, TheRowBonusGrowsWithTheNumberOfRows) {
 // What stands in the counters' boxes after each way they change, read off the screen.
 TEST_F(LockingTest, TheCountersShowTheirNewValues) {
     drawPlayScreen();
-    const Box scoreBox{122, 250, 252, 300}, levelBox{96, 350, 156, 385}, linesBox{218, 350, 278, 385};
+    const Rect scoreBox{122, 250, 252, 300}, levelBox{96, 350, 156, 385}, linesBox{218, 350, 278, 385};
     score = 477;
     addScore(20);
     EXPECT_TRUE(showsText(187, 275, "497", 2, 15, 0, Justify::centre, &scoreBox));

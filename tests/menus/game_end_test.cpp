@@ -354,7 +354,7 @@ TEST_F(GameEndTest, TheNameEntryBoxAndTheNamesUnderline) {
         }
         if (waits == 4) {
             // "Al" is 32 pixels wide at size 2: underlined from 304 to 336.
-            const Box nameLine{110, 266, 530, 285};
+            const Rect nameLine{110, 266, 530, 285};
             EXPECT_TRUE(showsText(320, 276, "Al", 2, 15, 0, Justify::centre, &nameLine));
             EXPECT_TRUE(allPixels(304, 286, 336, 286, 15));
             EXPECT_EQ(pixelAt(303, 286), 0);

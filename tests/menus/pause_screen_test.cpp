@@ -166,7 +166,7 @@ TEST_F(PauseTest, TheAnimationsLettersAndHeartsStandInTheirPlaces) {
             const std::uint8_t ink = pixelAt(cellLeft(2) + 10, cellTop(r) + 10);
             EXPECT_TRUE(ink >= 9 && ink <= 14) << "row " << r << ": " << int(ink);
             for (int c = 2; c <= 9; ++c) {
-                const Box own{cellLeft(c), cellTop(r), cellLeft(c) + 20, cellTop(r) + 20};
+                const Rect own{cellLeft(c), cellTop(r), cellLeft(c) + 20, cellTop(r) + 20};
                 EXPECT_TRUE(showsText((c - 1) * 22 + 335, (r - 1) * 22 + 31, "\x03", 3, ink, 0, Justify::centre, &own))
                     << c << "," << r;
             }

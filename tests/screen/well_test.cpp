@@ -133,9 +133,9 @@ TEST_F(WellTest, ThePreviewWaitsAsLongWithoutSound) {
 // The play screen's regions, texts, counters and cells, from their coordinates.
 Layout playScreenLayout() {
     auto cell = [](int column, int row) {
-        return Box{cellLeft(column), cellTop(row), cellLeft(column) + 22, cellTop(row) + 22};
+        return Rect{cellLeft(column), cellTop(row), cellLeft(column) + 22, cellTop(row) + 22};
     };
-    auto inside = [](Box b) { return Box{b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1}; };
+    auto inside = [](Rect b) { return Rect{b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1}; };
     return {
         {{{0, 0, 639, 479}, 15}, {{3, 3, 636, 476}, 15}, {{50, 15, 590, 465}, 15}, {{56, 25, 318, 57}, 13},
          {cell(2, 18), 15}, {cell(5, 10), 15}},
