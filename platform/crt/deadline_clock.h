@@ -29,15 +29,22 @@ public:
         started_ = true;
     }
     // A clock that runs `speed` times faster (a replay) lags as many times more in a
-    // frame of the window without having fallen behind.
-    void setSpeed(unsigned speed) { maximumLag_ = maximumLagMicros * (speed < 1 ? 1 : speed); }
+    // burst of the machine without having fallen behind.
+    void setSpeed(unsigned speed) {
+        speed_ = speed < 1 ? 1 : speed;
+        maximumLag_ = (maximumLagMicros + burst_) * speed_;
+    }
     // A backend that runs the passes in longer bursts lags by as much more.
-    void allowBursts(std::uint64_t burstMicros) { maximumLag_ = maximumLagMicros + burstMicros; }
+    void allowBursts(std::uint64_t burstMicros) {
+        burst_ = burstMicros;
+        maximumLag_ = (maximumLagMicros + burst_) * speed_;
+    }
 
 private:
     std::uint64_t deadline_ = 0;
     bool started_ = false;
-    std::uint64_t maximumLag_ = maximumLagMicros;
+    std::uint64_t maximumLag_ = maximumLagMicros, burst_ = 0;
+    unsigned speed_ = 1;
 };
 
 extern DeadlineClock deadlineClock;

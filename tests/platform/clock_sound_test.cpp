@@ -34,6 +34,20 @@ TEST(DeadlineClockTest, TheFirstWaitStartsTheClock) {
     EXPECT_EQ(web.next(400'000, 1000), 247'000u) << "a burst's lag is allowed";
 }
 
+// A replay four times as fast on a backend that runs bursts: the burst's lag, in the
+// replay's time, is four times as long, and is allowed whichever was set first.
+TEST(DeadlineClockTest, AFastReplayOnABurstingBackendKeepsItsBursts) {
+    for (const bool burstsFirst : {true, false}) {
+        DeadlineClock clock;
+        if (burstsFirst) clock.allowBursts(500'000);
+        clock.setSpeed(4);
+        if (!burstsFirst) clock.allowBursts(500'000);
+        EXPECT_EQ(clock.next(1'000, 1000), 2'000u);
+        EXPECT_EQ(clock.next(2'000'000, 1000), 3'000u) << "2 s of replay is half a second's burst";
+        EXPECT_EQ(clock.next(5'000'000, 1000), 5'001'000u) << "more is behind";
+    }
+}
+
 TEST(DeadlineClockTest, AFarBehindDeadlineStartsAgainFromNow) {
     DeadlineClock clock;
     clock.restartAt(0);
