@@ -1,23 +1,35 @@
-# The two commands of the README: `make play` and `make test`.
+# The README's two commands, `make play` and `make test`, and the project's other
+# targets. Each build folder is configured one way and kept for it: build-play (the game
+# alone), build (the tests, the package, the screenshots), build-sanitize, build-fuzz,
+# build-bench, build-web-tools (the web build's tools for this machine) and build-web.
 BUILD ?= build
+PLAY_BUILD ?= build-play
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # WERROR=ON makes every compiler warning an error, as CI builds.
 WERROR ?= OFF
 CONFIGURE = $(CMAKE_FLAGS) -DVEXEL_WERROR=$(WERROR)
-
-.PHONY: web web-test web-bench web-serve deps-web play test sanitize fuzz soak bench package screenshots build deps-play deps-test deps-fuzz deps-bench deps-package clean
 FUZZ_SECONDS ?= 60
+SOAK_PIECES ?= 10000
+# Debian's Emscripten looks for its JavaScript tools in Debian's own node modules.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
+.PHONY: play test sanitize fuzz soak bench package screenshots build web web-test web-bench web-serve clean \
+        deps-play deps-test deps-bench deps-fuzz deps-package deps-web
+
+# Builds the game alone and starts it in $(PLAY_BUILD)/run, which keeps the player's
+# high scores and saved games from run to run.
 play: deps-play
-	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target vexel stage-run
-	cd $(BUILD)/run && ./vexel
+	cmake -S . -B $(PLAY_BUILD) $(CONFIGURE) -DVEXEL_TESTS=OFF
+	cmake --build $(PLAY_BUILD) -j $(JOBS) --target vexel stage-run
+	cd $(PLAY_BUILD)/run && ./vexel
 
-test: deps-test
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+build: deps-test
 	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-test
@@ -32,17 +44,37 @@ fuzz: deps-fuzz
 	tests/fuzz/run_fuzzers.sh build-fuzz/tests/fuzz $(FUZZ_SECONDS)
 
 # The soak player for SOAK_PIECES pieces of random play, checking every pass.
-SOAK_PIECES ?= 10000
 soak: build
 	$(BUILD)/tests/vexel_soak $(SOAK_PIECES) 1
 
-# The game in a web page: build-web/ (index.html, vexel.js, vexel.wasm, vexel.data).
-# Debian's Emscripten looks for its JavaScript tools in Debian's own node modules.
+# The drawing benchmarks, the replay's size and check, then the real program measured
+# from outside in a virtual display beside a bare window that shows the same changes.
+bench: deps-bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXEL_BENCHMARKS=ON
+	cmake --build build-bench -j $(JOBS) --target vexel_bench vexel stage-run x11_helper make_long_replay bare_window
+	build-bench/bench/vexel_bench
+	bench/replay_bench.sh build-bench
+	bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run \
+	  $(CURDIR)/build-bench/tests/x11_helper $(CURDIR)/build-bench/bench/bare_window
+
+# A .deb of the game: $(BUILD)/vexel_VERSION_ARCH.deb, checked.
+package: deps-package build
+	cd $(BUILD) && cpack
+	tests/package/check_deb.sh $(BUILD)/vexel_*.deb
+
+# Pictures of the screens in docs/, from a scripted session on the headless backend.
+screenshots: build
+	cmake --build $(BUILD) --target screenshots
+
+# The game in a web page: build-web/ (index.html, facts.js, page.js, vexel.js, vexel.wasm,
+# vexel.data). The picture file and the page's facts come from tools built for this
+# machine, which need nothing but a compiler.
 web: deps-web
-	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target stage-run
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVEXEL_RUN_DIR=$(CURDIR)/$(BUILD)/run
-	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target vexel
+	cmake -S . -B build-web-tools $(CONFIGURE) -DVEXEL_TOOLS_ONLY=ON
+	cmake --build build-web-tools -j $(JOBS) --target web-tools
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVEXEL_WERROR=$(WERROR) \
+	  -DVEXEL_WEB_TOOLS_DIR=$(CURDIR)/build-web-tools/web-tools
+	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS) --target vexel
 
 # The web build in Debian's headless Chromium, driven by puppeteer-core from npm.
 web-test: web
@@ -59,28 +91,14 @@ web-serve: web
 	@echo "Vexel in a browser: http://localhost:8640/"
 	cd build-web && python3 -m http.server 8640 --bind 127.0.0.1
 
-# The drawing benchmarks, then the real program measured from outside in a virtual display.
-bench: deps-bench
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXEL_BENCHMARKS=ON
-	cmake --build build-bench -j $(JOBS) --target vexel_bench vexel stage-run x11_helper make_long_replay bare_window
-	build-bench/bench/vexel_bench
-	bench/replay_bench.sh build-bench
-	bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run $(CURDIR)/build-bench/tests/x11_helper $(CURDIR)/build-bench/bench/bare_window
-
-# A .deb of the game: build/vexel_VERSION_ARCH.deb.
-package: deps-package
-	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && cpack
-	tests/package/check_deb.sh $(BUILD)/vexel_*.deb
-
-# Pictures of the screens in docs/, from a scripted session on the headless backend.
-screenshots: build
-	cmake --build $(BUILD) --target screenshots
-
-build: deps-test
-	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS)
+# Removes every build folder, but keeps the player's high scores and saved games in
+# $(PLAY_BUILD)/run.
+clean:
+	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-web-tools build-web tests/web/node_modules
+	if [ -d $(PLAY_BUILD) ]; then \
+	  find $(PLAY_BUILD) -mindepth 1 -maxdepth 1 ! -name run -exec rm -rf {} +; \
+	  find $(PLAY_BUILD)/run -mindepth 1 ! -name vexel.his ! -name 'vexel[0-9].sav' -exec rm -rf {} + 2>/dev/null || true; \
+	fi
 
 deps-play:
 	@tools/install-deps.sh play
@@ -94,6 +112,3 @@ deps-fuzz:
 	@tools/install-deps.sh fuzz
 deps-package:
 	@tools/install-deps.sh package
-
-clean:
-	rm -rf $(BUILD)/CMakeFiles $(BUILD)/CMakeCache.txt $(BUILD)/tests $(BUILD)/bench

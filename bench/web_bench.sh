@@ -3,6 +3,7 @@
 #   web_bench.sh BUILD_WEB_DIR [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../tests/web/serve_site.sh
 . "$here/../tests/web/serve_site.sh"
 serve_site "$1"
 node "$here/web_bench.mjs" "$site_url" "${2:-10}"

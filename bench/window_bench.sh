@@ -17,6 +17,7 @@
 set -u
 binary=$1 staged=$2 helper=$3 bare=$4 seconds=${5:-10}
 for tool in Xvfb xdotool xdpyinfo xwininfo; do command -v "$tool" >/dev/null || { echo "window_bench needs $tool"; exit 1; }; done
+# shellcheck source=../tests/reliability/window_common.sh
 . "$(dirname "$0")/../tests/reliability/window_common.sh"
 clock_ticks=$(getconf CLK_TCK)
 busy_pids=()
@@ -123,9 +124,11 @@ timing_run() {  # label
   sleep 1.5  # the first piece comes into sight with its first row
   echo "--- $1"
   # The new piece falls a row a second at level 1: every change of the well is a row.
+  # shellcheck disable=SC2046 # well gives the four numbers of the well's rectangle
   echo "    fall at level 1, $("$helper" watch "$window" 8 $(well))"
   # 30 keys, about 7.5 s: done before the piece lands and the next one, still above
   # the well, moves unseen.
+  # shellcheck disable=SC2046 # as above
   echo "    $("$helper" latency "$window" 30 $(well))"
   "$helper" close "$window"; wait "$game_pid"; game_pid=""
   grep -E "passes|ticksPerSecond" "$work/game/err.txt" | sed 's/^/    /'

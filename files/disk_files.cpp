@@ -57,7 +57,7 @@ bool permissionsFor(const std::string& target, mode_t& mode) {
 // file is made under a name no other file has (created exclusively, so never through a
 // link that someone put there).
 bool writeTemporary(const std::string& target, std::string_view contents, mode_t mode, std::string& temporary) {
-    temporary = target + ".XXXXXX";
+    temporary = target + temporarySuffix;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         temporary.clear();

@@ -13,6 +13,10 @@
 
 namespace vexel {
 
+// The writer's temporary: the target's name and this, its last six characters made
+// unique by the system.
+inline constexpr char temporarySuffix[] = ".XXXXXX";
+
 class DiskFiles final : public FileAccess {
 public:
     bool exists(std::string_view name) override;

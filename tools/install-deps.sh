@@ -6,12 +6,12 @@ set -eu
 common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
 case "${1:-test}" in
   play)  wanted="$common" ;;
-  test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick" ;;
+  test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck" ;;
   bench) wanted="$common libbenchmark-dev libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick time util-linux" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
   # A Node.js from elsewhere brings its own npm, which Debian's npm package conflicts with.
-  web) wanted="$common emscripten python3 nodejs chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
+  web) wanted="cmake g++ make emscripten python3 nodejs chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
   *) echo "usage: $0 play|test|bench|fuzz|package|web" >&2; exit 2 ;;
 esac
 

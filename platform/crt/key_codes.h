@@ -8,12 +8,12 @@
 namespace vexel {
 
 namespace key {
-inline constexpr std::uint8_t backspace = 8, enter = 13, escape = 27;
+inline constexpr std::uint8_t backspace = 8, tab = 9, enter = 13, escape = 27;
 }  // namespace key
 
 namespace scan {
 // The keys that type a character carry their scan code beside it in the key buffer.
-inline constexpr std::uint8_t escape = 0x01, backspace = 0x0E, enter = 0x1C, space = 0x39;
+inline constexpr std::uint8_t escape = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, space = 0x39;
 inline constexpr std::uint8_t f1 = 0x3B, f10 = 0x44;
 inline constexpr std::uint8_t home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B, right = 0x4D;
 inline constexpr std::uint8_t end = 0x4F, down = 0x50, pageDown = 0x51, insert = 0x52, del = 0x53;

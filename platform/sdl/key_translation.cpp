@@ -40,7 +40,7 @@ std::optional<KeyStroke> classicKey(const SDL_Keysym& key) {
     case SDLK_KP_ENTER: return KeyStroke{key::enter, scan::enter};
     case SDLK_ESCAPE: return KeyStroke{key::escape, scan::escape};
     case SDLK_BACKSPACE: return KeyStroke{key::backspace, scan::backspace};
-    case SDLK_TAB: return KeyStroke{9, 0x0F};
+    case SDLK_TAB: return KeyStroke{key::tab, scan::tab};
     case SDLK_UP: return extended(scan::up);
     case SDLK_DOWN: return extended(scan::down);
     case SDLK_LEFT: return extended(scan::left);

@@ -1,17 +1,35 @@
 // The page's part of the game, run before the program: the canvas and its scaling, the
-// sound, full screen, and the game folder kept in the browser's IndexedDB.
+// sound, full screen, and the game folder kept in the browser's IndexedDB. What it must
+// know of the game comes from facts.js, written from the game's own constants.
 var Module = typeof Module !== 'undefined' ? Module : {};
+var width = VexelFacts.screenWidth, height = VexelFacts.screenHeight;
+
+// The page cannot work without a function of the runtime that it wraps: said in one
+// line, on the page and in the console, and nothing more is done.
+Module.vexelRequire = function (owner, path) {
+  var value = path.split('.').slice(1).reduce(function (at, name) { return at && at[name]; }, owner);
+  if (typeof value === 'function') return;
+  var message = 'vexel: the page cannot start: this build of the runtime has no ' + path;
+  console.error(message);
+  var ended = document.getElementById('ended');
+  ended.textContent = message;
+  ended.style.display = 'block';
+  throw new Error(message);
+};
+
 Module.canvas = document.getElementById('screen');
+Module.canvas.width = width;
+Module.canvas.height = height;
 // A canvas drawn in small pieces, shown without waiting for the rest of the page.
 Module.vexelContext = Module.canvas.getContext('2d', {desynchronized: true, alpha: false});
 
-// The largest whole multiple of 640 x 480 that fits the page, on black; smaller pages
+// The largest whole multiple of the picture that fits the page, on black; smaller pages
 // get the picture shrunk to fit.
 Module.vexelScale = function () {
-  var scale = Math.floor(Math.min(window.innerWidth / 640, window.innerHeight / 480));
-  var width = scale >= 1 ? 640 * scale : Math.min(window.innerWidth, window.innerHeight * 4 / 3);
-  Module.canvas.style.width = width + 'px';
-  Module.canvas.style.height = (width * 3 / 4) + 'px';
+  var scale = Math.floor(Math.min(window.innerWidth / width, window.innerHeight / height));
+  var shown = scale >= 1 ? width * scale : Math.min(window.innerWidth, window.innerHeight * width / height);
+  Module.canvas.style.width = shown + 'px';
+  Module.canvas.style.height = (shown * height / width) + 'px';
 };
 window.addEventListener('resize', Module.vexelScale);
 Module.vexelScale();
@@ -70,6 +88,9 @@ window.addEventListener('pointerdown', Module.vexelStartAudio);
 // and the marker always follow the page.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  ['FS.mkdir', 'FS.mount', 'FS.syncfs', 'FS.rename', 'FS.chdir', 'IDBFS.getLocalSet'].forEach(function (path) {
+    Module.vexelRequire(path.indexOf('IDBFS') === 0 ? IDBFS : FS, path);
+  });
   FS.mkdir('/vexel');
   FS.mount(IDBFS, {}, '/vexel');
   addRunDependency('game-folder');
@@ -86,15 +107,21 @@ Module.preRun.push(function () {
 
 // Written files are renamed into place whole; at each such rename the folder goes to
 // IndexedDB in one transaction, so a reload keeps the old file or the new one. A file on
-// its way (the writer's temporary: its target's name and six characters more) never goes
-// there: the runtime keeps the folder at the writer's fsync too, before the rename, and a
-// page closed between the two would keep the temporary for good.
+// its way (the writer's temporary: its target's name and a few characters more) never
+// goes there: the runtime keeps the folder at the writer's fsync too, before the rename,
+// and a page closed between the two would keep the temporary for good.
+Module.vexelTemporary = function (path) {
+  var name = path.slice(path.lastIndexOf('/') + 1);
+  return VexelFacts.writtenFiles.some(function (target) {
+    return name.length === target.length + VexelFacts.temporaryLength && name.indexOf(target + '.') === 0;
+  });
+};
 Module.preRun.push(function () {
   var localSet = IDBFS.getLocalSet;
   IDBFS.getLocalSet = function (mount, callback) {
     localSet(mount, function (error, set) {
       if (!error) Object.keys(set.entries).forEach(function (path) {
-        if (/\.(his|sav)\.[^./]{6}$/.test(path)) delete set.entries[path];
+        if (Module.vexelTemporary(path)) delete set.entries[path];
       });
       callback(error, set);
     });

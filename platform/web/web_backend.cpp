@@ -23,10 +23,8 @@ constexpr std::uint64_t wakeSlackMicros = 1000;
 EM_JS(void, pageStart, (), {
     Module.vexelKeys = [];
     Module.vexelWake = null;
-    const scans = {ArrowUp: 0x48, ArrowDown: 0x50, ArrowLeft: 0x4B, ArrowRight: 0x4D, Home: 0x47, End: 0x4F,
-                   PageUp: 0x49, PageDown: 0x51, Insert: 0x52, Delete: 0x53,
-                   F1: 0x3B, F2: 0x3C, F3: 0x3D, F4: 0x3E, F5: 0x3F, F6: 0x40, F7: 0x41, F8: 0x42, F9: 0x43, F10: 0x44};
-    const named = {Enter: [13, 0x1C], Escape: [27, 0x01], Backspace: [8, 0x0E], Tab: [9, 0x0F]};
+    const scans = VexelFacts.scans;
+    const named = VexelFacts.named;
     const push = (character, scan) => {
         Module.vexelKeys.push([character, scan, Math.floor(performance.now() * 1000)]);
         if (Module.vexelWake) { const wake = Module.vexelWake; Module.vexelWake = null; wake(); }
@@ -67,11 +65,11 @@ EM_JS(void, pageSleep, (double millis, int wakeOnKey), {
     });
 });
 
-EM_JS(void, showRectangle, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+EM_JS(void, showRectangle, (const std::uint8_t* rgba, int stride, int x, int y, int width, int height), {
     const context = Module.vexelContext;
     const image = context.createImageData(width, height);
     for (let row = 0; row < height; ++row) {
-        const start = rgba + ((y + row) * 640 + x) * 4;
+        const start = rgba + ((y + row) * stride + x) * 4;
         image.data.set(HEAPU8.subarray(start, start + width * 4), row * width * 4);
     }
     context.putImageData(image, x, y);
@@ -138,7 +136,7 @@ void WebBackend::showBand(int top, int bottom, int left, int right) {
             out[0] = static_cast<std::uint8_t>(pixel >> 16), out[1] = static_cast<std::uint8_t>(pixel >> 8);
             out[2] = static_cast<std::uint8_t>(pixel), out[3] = 255;
         }
-    showRectangle(rgba_.data(), left, top, right - left + 1, bottom - top + 1);
+    showRectangle(rgba_.data(), screenWidth, left, top, right - left + 1, bottom - top + 1);
 }
 
 void WebBackend::releaseKeys(std::uint64_t upTo) {

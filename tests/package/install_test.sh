@@ -7,6 +7,7 @@ set -u
 build=$1 helper=$2
 for tool in Xvfb xdotool xdpyinfo; do command -v "$tool" >/dev/null || exit 77; done
 binary=unused staged=unused
+# shellcheck source=../reliability/window_common.sh
 . "$(dirname "$0")/../reliability/window_common.sh"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || fail "cmake --install failed"

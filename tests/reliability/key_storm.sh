@@ -6,6 +6,7 @@
 set -u
 binary=$1 staged=$2 helper=$3 seconds=${4:-60}
 for tool in Xvfb xdotool import convert xdpyinfo; do command -v "$tool" >/dev/null || exit 77; done
+# shellcheck source=window_common.sh
 . "$(dirname "$0")/window_common.sh"
 start_display
 start_game

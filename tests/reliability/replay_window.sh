@@ -7,6 +7,7 @@
 set -u
 binary=$1 staged=$2 helper=$3
 for tool in Xvfb xdotool import convert xdpyinfo; do command -v "$tool" >/dev/null || exit 77; done
+# shellcheck source=window_common.sh
 . "$(dirname "$0")/window_common.sh"
 start_display
 game_args="--record run.rpl" start_game
@@ -22,7 +23,7 @@ wait "$game_pid"; code=$?; game_pid=""
 size=$(stat -c %s "$work/game/run.rpl")
 check=$(cd "$work/game" && "$binary" --check run.rpl); code=$?
 echo "check of a $size-byte replay: $check"
-[ "$code" -eq 0 ] && echo "$check" | grep -q "^identical" || fail "the check said ($code): $check"
+if [ "$code" -ne 0 ] || ! echo "$check" | grep -q "^identical"; then fail "the check said ($code): $check"; fi
 mv "$work/game/run.rpl" "$work/run.rpl"
 game_args="--replay $work/run.rpl --speed ${REPLAY_SPEED:-4}" start_game
 start=$(date +%s%N)

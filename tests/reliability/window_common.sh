@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the window scripts: a virtual display, the game started in a folder of its
 # own, pixels of its window, keys typed into it. Source it; it expects $binary, $staged.
 # On a failure the game's output, the display's log and a screenshot of the whole display
@@ -17,7 +18,7 @@ trap cleanup EXIT
 
 # What the game was doing, for a failure report: its state and where each thread waits.
 game_state() {
-  [ -n "$game_pid" ] && [ -d "/proc/$game_pid" ] || { echo "the game is not running"; return; }
+  if [ -z "$game_pid" ] || [ ! -d "/proc/$game_pid" ]; then echo "the game is not running"; return; fi
   local task
   echo "the game (pid $game_pid) is running: $(awk '{print "state " $3}' "/proc/$game_pid/stat")"
   for task in /proc/"$game_pid"/task/*; do
@@ -26,7 +27,8 @@ game_state() {
 }
 
 keep_evidence() {
-  local kept="${VEXEL_WINDOW_LOGS:-$PWD}/$(basename "$0" .sh)-$$"
+  local kept
+  kept="${VEXEL_WINDOW_LOGS:-$PWD}/$(basename "$0" .sh)-$$"
   mkdir -p "$kept" || return
   [ -n "${DISPLAY:-}" ] && import -window root "$kept/display.png" 2>/dev/null
   [ -n "${DISPLAY:-}" ] && xwininfo -root -tree > "$kept/windows.txt" 2>&1
@@ -56,7 +58,8 @@ start_display() {  # on a screen of $screen_size (1024x768x24)
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$work/display")"
+  DISPLAY=":$(head -1 "$work/display")"
+  export DISPLAY
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
   fail "Xvfb did not answer"
 }

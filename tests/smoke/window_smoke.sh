@@ -7,6 +7,7 @@
 set -u
 binary=$1 staged=$2
 for tool in Xvfb xdotool import convert xdpyinfo; do command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }; done
+# shellcheck source=../reliability/window_common.sh
 . "$(dirname "$0")/../reliability/window_common.sh"
 
 # Without any display, and with a display that cannot be reached: one line on standard
@@ -18,8 +19,9 @@ for case in "no display:" "unreachable display::4242"; do
   code=$? took=$((($(date +%s%N) - start) / 1000000))
   [ "$code" -eq 1 ] || fail "$what: the exit code was $code"
   [ "$took" -le 1000 ] || fail "$what: it took $took ms to end"
-  [ "$(grep -c . "$work/err.txt")" -eq 1 ] && grep -q "^vexel: no display to open a window on: " "$work/err.txt" ||
+  if [ "$(grep -c . "$work/err.txt")" -ne 1 ] || ! grep -q "^vexel: no display to open a window on: " "$work/err.txt"; then
     fail "$what: it said: $(cat "$work/err.txt")"
+  fi
 done
 
 # A screen exactly twice the picture's width: the window must leave room for its frame.
@@ -72,7 +74,7 @@ wait_for 0 240 FFFFFF "the start menu's frame at the left edge, back from full s
 key Return; sleep 0.6; key space; sleep 1.5
 key Left; key Left; key Up; key Right
 same=""
-for attempt in $(seq 8); do
+for _ in $(seq 8); do
   rm -f "$work"/game/vexel-*.png
   import -window "$window" "$work/before.png"
   key F12
@@ -95,8 +97,9 @@ game_pid=""
 # Without a sound card: one line of its own on standard error, none of the sound library's.
 game_audio=alsa ALSA_CARD=no-such-card start_game
 wait_for 66 92 FF0000 "the splash without sound"
-[ "$(wc -l < "$work/game/err.txt")" -eq 1 ] && grep -q '^vexel: no sound device (.*): playing without sound$' "$work/game/err.txt" ||
+if [ "$(wc -l < "$work/game/err.txt")" -ne 1 ] || ! grep -q '^vexel: no sound device (.*): playing without sound$' "$work/game/err.txt"; then
   fail "without a sound card it said: $(cat "$work/game/err.txt")"
+fi
 kill -TERM "$game_pid"
 wait "$game_pid"
 game_pid=""

@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 size=$(cat "$site"/index.html "$site"/page.js "$site"/vexel.js "$site"/vexel.wasm "$site"/vexel.data | wc -c)
 echo "the page, the program and its data: $size bytes (goal below 1048576)"
 [ "$size" -lt 1048576 ] || { echo "FAIL: the web build is $size bytes"; exit 1; }
+# shellcheck source=serve_site.sh
 . "$here/serve_site.sh"
 serve_site "$site"
 cd "$here" && node web_test.mjs "$site_url"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the browser test and benchmark: serves a web build on a free port of
 # localhost until the calling script ends, and sets `site_url` to its address.
 #   serve_site BUILD_WEB_DIR
@@ -15,5 +16,6 @@ serve_site() {
     sleep 0.1
   done
   [ -n "$port" ] || { echo "FAIL: the page could not be served"; cat "$log"; exit 1; }
+  # shellcheck disable=SC2034 # for the script that sources this
   site_url="http://127.0.0.1:$port/"
 }

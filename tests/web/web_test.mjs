@@ -31,8 +31,8 @@ const key = async (name) => { await page.keyboard.press(name); await sleep(120);
 // Pixels of the canvas that differ from the game's own picture.
 const differFromGame = () => page.evaluate(() => {
   const start = Module._vexelGamePicture() >> 2;
-  const drawn = HEAPU32.subarray(start, start + 640 * 480);
-  const shown = Module.canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+  const drawn = HEAPU32.subarray(start, start + VexelFacts.screenWidth * VexelFacts.screenHeight);
+  const shown = Module.canvas.getContext('2d').getImageData(0, 0, VexelFacts.screenWidth, VexelFacts.screenHeight).data;
   let differ = 0;
   for (let i = 0; i < drawn.length; ++i)
     differ += shown[4 * i] !== ((drawn[i] >> 16) & 255) || shown[4 * i + 1] !== ((drawn[i] >> 8) & 255) ||
@@ -69,13 +69,13 @@ const opened = Date.now();
 await page.goto(url);
 // The count-down: its light grey text on black, within a second of opening the page.
 const countDown = await page.waitForFunction(() => {
-  const data = Module.canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+  const data = Module.canvas.getContext('2d').getImageData(0, 0, VexelFacts.screenWidth, VexelFacts.screenHeight).data;
   for (let i = 0; i < data.length; i += 4) if (data[i] === 0xAA) return true;
   return false;
 }, {timeout: 5000}).then(() => Date.now() - opened, () => -1);
 console.log(`count-down on screen after ${countDown} ms`);
 if (countDown < 0 || countDown > 1000) fail('the count-down did not show within a second');
-const scale = await page.evaluate(() => Module.canvas.getBoundingClientRect().width / 640);
+const scale = await page.evaluate(() => Module.canvas.getBoundingClientRect().width / VexelFacts.screenWidth);
 if (scale !== 2) fail(`the picture is scaled by ${scale} in a 1400 x 1050 page, not by 2`);
 
 if (await openToStartMenu()) {
@@ -118,18 +118,20 @@ if (await openToStartMenu()) {
     await key('Enter');
   }
   await sleep(500);
-  // Soft drops until the well is full and the message box stands in the well.
+  // Soft drops until the well is full and the message box stands in the well. The box
+  // waits for a key pressed after it is shown: a Down that reached the page after it was
+  // drawn may have answered it already, and the name entry stands there instead.
+  const nameEntry = async () => await pixel(102, 250) === 'FFFFFF';
   let over = false;
   for (let i = 0; i < 4000 && !over; ++i) {
     await page.keyboard.press('ArrowDown');
-    over = await pixel(360, 210) === '5555FF';
+    over = await pixel(360, 210) === '5555FF' || await nameEntry();
   }
   if (!over) fail('the game did not end');
   else {
-    // The box waits for a key pressed after it is shown; a Down that reached the page
-    // after the box was drawn may have answered it already.
-    await sleep(300);
-    if (await pixel(102, 250) !== 'FFFFFF') await key('x');
+    // Long enough for the name entry's frame to zoom in; the box still there waits for a key.
+    await sleep(1500);
+    if (await pixel(360, 210) === '5555FF') await key('x');
     if (await waitFor(102, 250, 'FFFFFF', 'name entry')) {
       await page.keyboard.type('Web');
       await key('Enter');

@@ -1,0 +1,66 @@
+// Writes facts.js: what the web page must know of the game, taken from the game's own
+// constants, so the page never keeps a copy of them: the picture's size, the scan codes
+// of the keys the page translates, and the files the game writes with the name of the
+// writer's temporary beside them.
+//   make_web_facts OUTPUT
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "files/disk_files.h"
+#include "files/high_scores.h"
+#include "files/saved_game_file.h"
+#include "platform/crt/key_codes.h"
+#include "platform/graphics/framebuffer.h"
+
+namespace {
+
+using namespace vexel;
+
+std::string entry(const char* name, int value) { return std::string(name) + ": " + std::to_string(value); }
+std::string pair(const char* name, int character, int scanCode) {
+    return std::string(name) + ": [" + std::to_string(character) + ", " + std::to_string(scanCode) + "]";
+}
+
+std::string facts() {
+    std::string scans = entry("ArrowUp", scan::up) + ", " + entry("ArrowDown", scan::down) + ", " +
+                        entry("ArrowLeft", scan::left) + ", " + entry("ArrowRight", scan::right) + ", " +
+                        entry("Home", scan::home) + ", " + entry("End", scan::end) + ", " +
+                        entry("PageUp", scan::pageUp) + ", " + entry("PageDown", scan::pageDown) + ", " +
+                        entry("Insert", scan::insert) + ", " + entry("Delete", scan::del);
+    for (int f = 1; f <= 10; ++f) scans += ", " + entry(("F" + std::to_string(f)).c_str(), scan::f1 + f - 1);
+    const std::string named = pair("Enter", key::enter, scan::enter) + ", " + pair("Escape", key::escape, scan::escape) +
+                              ", " + pair("Backspace", key::backspace, scan::backspace) + ", " +
+                              pair("Tab", key::tab, scan::tab);
+    std::string written = std::string("'") + highScoreFileName + "'";
+    for (int slot = 0; slot <= 9; ++slot) written += ", '" + slotFileName(slot) + "'";
+    return "// Made by tools/make_web_facts from the game's own constants at build time.\n"
+           "var VexelFacts = {\n"
+           "  screenWidth: " + std::to_string(platform::screenWidth) + ",\n"
+           "  screenHeight: " + std::to_string(platform::screenHeight) + ",\n"
+           "  // Extended keys: 0 and this scan code.\n"
+           "  scans: {" + scans + "},\n"
+           "  // Keys that type a character: the character and its scan code.\n"
+           "  named: {" + named + "},\n"
+           "  // The files the game writes; each is written as its name and this many characters more.\n"
+           "  writtenFiles: [" + written + "],\n"
+           "  temporaryLength: " + std::to_string(sizeof temporarySuffix - 1) + "\n"
+           "};\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_web_facts OUTPUT\n");
+        return 2;
+    }
+    std::ofstream out(argv[1], std::ios::binary);
+    out << facts();
+    if (!out) {
+        std::fprintf(stderr, "make_web_facts: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
