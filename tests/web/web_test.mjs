@@ -123,7 +123,7 @@ if (await openToStartMenu()) {
   // drawn may have answered it already, and the name entry stands there instead.
   const nameEntry = async () => await pixel(102, 250) === 'FFFFFF';
   let over = false;
-  for (let i = 0; i < 4000 && !over; ++i) {
+  for (const start = Date.now(); Date.now() - start < 90000 && !over;) {
     await page.keyboard.press('ArrowDown');
     over = await pixel(360, 210) === '5555FF' || await nameEntry();
   }
