@@ -7,6 +7,8 @@
 // still: nothing moves (the pause screen, the menus). Closing the window ends it.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 struct Bare {
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
+    Display* display = nullptr;  // SDL's X11 connection, waited on as the game waits on it
     int scale = 1;
 
     // A rectangle of the 640 x 480 picture, filled and sent to the window.
@@ -31,19 +34,34 @@ struct Bare {
     }
 };
 
-// Waits for an event until `until`; false when the window was closed.
-bool waitUntil(Clock::time_point until, bool& key) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+Bare bare;
+
+// Takes the events that came; false when the window was closed.
+bool takeEvents(bool& key) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, left > 0 ? static_cast<int>(left) : 0) == 0) return true;
-    do {
+    while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) return false;
         if (event.type == SDL_KEYDOWN) key = true;
-    } while (SDL_PollEvent(&event));
+    }
     return true;
 }
 
-int runMenu(Bare& bare) {
+// Sleeps on the display connection until an event comes or `until` is reached (forever
+// for the time point's maximum); false when the window was closed.
+bool waitUntil(Clock::time_point until, bool& key) {
+    if (!takeEvents(key)) return false;
+    if (XEventsQueued(bare.display, QueuedAfterFlush) > 0) return takeEvents(key);
+    pollfd connection{ConnectionNumber(bare.display), POLLIN, 0};
+    const bool forever = until == Clock::time_point::max();
+    const auto left = forever ? std::chrono::microseconds(0)
+                              : std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now());
+    if (!forever && left.count() <= 0) return true;
+    const timespec timeout{static_cast<time_t>(left.count() / 1'000'000), static_cast<long>(left.count() % 1'000'000 * 1000)};
+    if (ppoll(&connection, 1, forever ? nullptr : &timeout, nullptr) > 0) return takeEvents(key);
+    return true;
+}
+
+int runMenu() {
     std::mt19937 random(7);
     auto nextDot = Clock::now();
     for (bool key = false;;) {
@@ -55,7 +73,7 @@ int runMenu(Bare& bare) {
     }
 }
 
-int runPlay(Bare& bare) {
+int runPlay() {
     int column = 5, row = 1;
     auto nextRow = Clock::now() + std::chrono::seconds(1);
     for (;;) {
@@ -75,17 +93,14 @@ int runPlay(Bare& bare) {
 }
 
 int runStill() {
-    SDL_Event event;
-    while (SDL_WaitEvent(&event))
-        if (event.type == SDL_QUIT) return 0;
-    return 1;
+    for (bool key = false;;)
+        if (!waitUntil(Clock::time_point::max(), key)) return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    Bare bare;
     bare.scale = argc > 2 ? std::atoi(argv[2]) : 1;
     if ((mode != "menu" && mode != "play" && mode != "still") || bare.scale < 1) {
         std::fprintf(stderr, "usage: bare_window menu|play|still SCALE\n");
@@ -102,9 +117,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
     }
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    if (!SDL_GetWindowWMInfo(bare.window, &system) || system.subsystem != SDL_SYSWM_X11) {
+        std::fprintf(stderr, "bare_window: runs on X11 only\n");
+        return 1;
+    }
+    bare.display = system.info.x11.display;
     SDL_FillRect(bare.surface, nullptr, 0xFF000000u);
     SDL_UpdateWindowSurface(bare.window);
-    const int code = mode == "menu" ? runMenu(bare) : mode == "play" ? runPlay(bare) : runStill();
+    const int code = mode == "menu" ? runMenu() : mode == "play" ? runPlay() : runStill();
     SDL_DestroyWindow(bare.window);
     SDL_Quit();
     return code;

@@ -16,7 +16,9 @@ std::uint64_t Pacer::generationNow() const {
 
 bool Pacer::screenChanged() const { return generationNow() != shownGeneration_; }
 
-bool Pacer::wholeFrameNeeded() const { return shownGeneration_ == ~0ULL || (shownGeneration_ & 1) != (graphicsShown ? 1u : 0u); }
+bool Pacer::wholeFrameNeeded() const {
+    return shownGeneration_ == ~0ULL || (shownGeneration_ & 1) != (graphicsShown ? 1u : 0u);
+}
 
 void Pacer::shown(std::uint64_t now) {
     shownGeneration_ = generationNow();
@@ -28,49 +30,67 @@ void Pacer::keyEntered(std::uint64_t at) {
     keyShown_ = false;
 }
 
-// Every change foresees the next one as far after it as it came after the one before,
-// and, once two equal intervals have made a period, a period after it. A change not
-// foreseen keeps the program waking a frame apart for a burst, since more may follow at
-// any pass.
 void Pacer::changeAt(std::uint64_t at) {
+    movingUntil(at + frame_);
+    if (lastKey_ == at) {
+        // The key's own change (a move) keeps no pace of its own.
+        keyShown_ = true;
+        return;
+    }
+    // The first change after a key that had shown nothing counts from the key: a drop
+    // that starts goes on at that pace.
+    const std::uint64_t since = !keyShown_ ? lastKey_ : lastChange_;
+    const std::uint64_t interval = since != 0 && at > since ? at - since : 0;
+    const bool foreseen = (period_ != 0 && (nearly(at, anchor_ + period_) || nearly(at, pauseEnd_ + period_))) ||
+                          (echo_ != 0 && nearly(at, echo_));
+    if (!keyShown_) lastInterval_ = 0;
     keyShown_ = true;
-    const bool foreseen = std::find(expected_.begin(), expected_.end(), at) != expected_.end();
-    if (!foreseen) changedInBurst_ = true;
-    const std::uint64_t interval = lastChange_ != 0 && at > lastChange_ ? at - lastChange_ : 0;
-    if (interval != 0 && interval == lastInterval_) period_ = interval;
+    // Fast changes are followed a frame apart; a period is what is slower.
+    if (interval >= fastMicros && nearly(interval, lastInterval_)) period_ = interval;
+    // A change on the period, or the first one after a foreseen change did not come,
+    // sets the period's beat.
+    if (foreseen || missed_ || (period_ != 0 && nearly(interval, period_))) anchor_ = at;
+    missed_ = false;
+    if (interval != 0 && interval < fastMicros) movingUntil(at + fastMicros);
+    echo_ = interval >= fastMicros && !nearly(interval, period_) ? at + interval : 0;
     lastInterval_ = interval;
     lastChange_ = at;
-    for (std::uint64_t& expected : expected_)
-        if (expected == at) expected = 0;
-    if (period_ != 0) expect(at + period_);
-    if (interval != 0 && interval != period_) expect(at + interval);
-}
-
-// When all places are taken, the latest foreseen change gives way: the earlier ones
-// are tried first and cost at most a wake-up each.
-void Pacer::expect(std::uint64_t at) {
-    if (std::find(expected_.begin(), expected_.end(), at) != expected_.end()) return;
-    auto slot = std::find(expected_.begin(), expected_.end(), 0u);
-    if (slot == expected_.end()) slot = std::max_element(expected_.begin(), expected_.end());
-    *slot = at;
 }
 
 void Pacer::passEnds() {
     const std::uint64_t generation = generationNow();
     if (generation != passGeneration_) changeAt(deadline_);
     passGeneration_ = generation;
-    // A change foreseen for a pass that has run without it is not coming.
-    for (std::uint64_t& at : expected_)
-        if (at <= deadline_) at = 0;
+    // A foreseen change that has not come by its pass may come a little later.
+    if (period_ != 0 && !missed_ && deadline_ > beat() + period_ + toleranceMicros) {
+        missed_ = true;
+        movingUntil(deadline_ + graceMicros);
+    }
+}
+
+void Pacer::toneChanged() {
+    if (toneSounding_ && deadline_ > lastTone_) toneInterval_ = deadline_ - lastTone_;
+    lastTone_ = deadline_;
+    toneSounding_ = true;
+}
+
+void Pacer::toneStopped() {
+    toneSounding_ = false;
+    toneInterval_ = 0;
+    pauseEnd_ = deadline_;
 }
 
 std::uint64_t Pacer::wakeFor(std::uint64_t deadline, bool soon) {
     if (soon) return deadline;
-    const bool moving = changedInBurst_ || (!keyShown_ && deadline < lastKey_ + afterKeyMicros);
-    changedInBurst_ = false;
+    const bool moving = deadline < movingUntil_ || (!keyShown_ && deadline < lastKey_ + afterKeyMicros);
     std::uint64_t wake = lastWake_ + (moving ? frame_ : quietMicros);
-    for (const std::uint64_t at : expected_)
-        if (at != 0) wake = std::min(wake, at);
+    if (period_ != 0 && !missed_) wake = std::min(wake, beat() + period_);
+    if (echo_ > deadline_) wake = std::min(wake, echo_);
+    if (toneSounding_) {
+        std::uint64_t heard = deadline_ + toneSlackMicros;
+        if (toneInterval_ != 0) heard = std::min(heard, lastTone_ + toneInterval_);
+        return std::max(deadline, std::min(wake, heard));
+    }
     return std::max({deadline, wake, lastWake_ + frame_});
 }
 
@@ -79,12 +99,13 @@ void Pacer::woke(std::uint64_t now, std::uint64_t asked) {
     if (now > asked) figures_.latestWakeMicros = std::max(figures_.latestWakeMicros, static_cast<double>(now - asked));
 }
 
-std::uint64_t Pacer::passRuns(std::uint64_t deadline, std::uint64_t now) {
-    std::uint64_t length = 0;
+std::optional<std::uint64_t> Pacer::passRuns(std::uint64_t deadline, std::uint64_t now) {
+    std::optional<std::uint64_t> length;
+    if (deadline > deadline_ + passMicros && deadline_ != 0) pauseEnd_ = deadline;
     if (deadline == deadline_ + passMicros && lastPassEnd_ != 0) {
         length = now - lastPassEnd_;
         ++figures_.passes;
-        figures_.micros += static_cast<double>(length);
+        figures_.micros += static_cast<double>(*length);
     }
     lastPassEnd_ = now;
     deadline_ = deadline;

@@ -34,15 +34,15 @@ std::uint64_t SdlBackend::nowMicros() {
 }
 
 void SdlBackend::startTone(unsigned hertz) {
+    pacer_.toneChanged();
     tone_.start(hertz);
-    toneSounding_ = true;
     audio_.toneStarted();
 }
 
 // The device keeps running a little after the tone stops, for the fade-out.
 void SdlBackend::stopTone() {
+    pacer_.toneStopped();
     tone_.stop();
-    toneSounding_ = false;
     audio_.toneStopped(nowMicros());
 }
 

@@ -77,7 +77,6 @@ private:
     std::uint64_t nextDeviceLook_ = 0;  // SDL reads the pads (and sees new ones) only when asked
     ToneGenerator tone_;
     AudioOutput audio_{tone_};
-    bool toneSounding_ = false;
     ArrivedKeys arrived_;
     std::vector<std::uint32_t> picture_;
     Framebuffer::Changes changes_{};

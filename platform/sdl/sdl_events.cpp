@@ -30,7 +30,7 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
     pacer_.passEnds();
     std::uint64_t now = nowMicros();
     if (now < deadline) {
-        const std::uint64_t wake = pacer_.wakeFor(deadline, toneSounding_ || !arrived_.empty());
+        const std::uint64_t wake = pacer_.wakeFor(deadline, !arrived_.empty());
         for (;;) {
             takeEvents();
             tendWindow(now);
@@ -45,8 +45,8 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
         }
         pacer_.woke(now, wake);
     }
-    const std::uint64_t length = pacer_.passRuns(deadline, now);
-    if (stats_ && length != 0) stats_->pass(length);
+    const auto length = pacer_.passRuns(deadline, now);
+    if (stats_ && length) stats_->pass(*length);
     releaseKeys(deadline);
 }
 
@@ -63,7 +63,10 @@ void SdlBackend::waitForKey() {
         takeEvents();
         const std::uint64_t now = nowMicros();
         releaseKeys(now);
-        if (keyBuffer.waiting()) return;
+        if (keyBuffer.waiting()) {
+            pacer_.resumedAt(now);
+            return;
+        }
         tendWindow(now);
         std::uint64_t until = audio_.closeIfSilent(now);
         if (screenChanged()) {

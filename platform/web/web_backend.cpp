@@ -156,7 +156,7 @@ void WebBackend::sleepUntil(std::uint64_t deadline) {
     pacer_.passEnds();
     std::uint64_t now = nowMicros();
     if (now < deadline) {
-        const std::uint64_t wake = pacer_.wakeFor(deadline, toneSounding_ || keysWaiting() > 0);
+        const std::uint64_t wake = pacer_.wakeFor(deadline, keysWaiting() > 0);
         const std::uint64_t enough = wake >= deadline + wakeSlackMicros ? wake - wakeSlackMicros : wake;
         while (now < enough) {
             if (pacer_.frameDue(now)) present(now);
@@ -187,7 +187,10 @@ void WebBackend::waitForKey() {
     for (;;) {
         // Every key in the page's queue has come by now, whatever the clocks say.
         releaseKeys(~0ULL >> 11);
-        if (keyBuffer.waiting()) return;
+        if (keyBuffer.waiting()) {
+            pacer_.resumedAt(nowMicros());
+            return;
+        }
         const std::uint64_t now = nowMicros();
         if (pacer_.screenChanged()) present(now);
         pageSleep(-1, 1);
@@ -195,13 +198,13 @@ void WebBackend::waitForKey() {
 }
 
 void WebBackend::startTone(unsigned hertz) {
+    pacer_.toneChanged();
     pageTone(hertz);
-    toneSounding_ = true;
 }
 
 void WebBackend::stopTone() {
+    pacer_.toneStopped();
     pageTone(0);
-    toneSounding_ = false;
 }
 
 // The time as the passes see it: a pass that runs behind its deadline, in a burst,

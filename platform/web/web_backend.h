@@ -38,7 +38,6 @@ private:
     std::vector<std::uint32_t> picture_;
     Framebuffer::Changes changes_{};
     Pacer pacer_;
-    bool toneSounding_ = false;
 };
 
 }  // namespace vexel::platform

@@ -66,13 +66,13 @@ struct Pattern {
 
 TEST(PacerTest, ChangesShowInTimeWithFewWakeUps) {
     // Standing still, the page wakes only `quietMicros` apart; a foreseen change costs
-    // its own wake-up and no more.
+    // its own wake-up and one look a frame after it.
     constexpr std::uint64_t quietWakeUps = 1'000'000 / Pacer::quietMicros;
     const std::vector<Pattern> patterns = {
         {"nothing changes", [](std::uint64_t) { return false; }, 0, 0, quietWakeUps},
         {"a row a second: foreseen at its very pass", [](std::uint64_t pass) { return pass % 1000 == 0; }, 3, 0,
-         quietWakeUps},
-        {"a row every 731 passes", [](std::uint64_t pass) { return pass % 731 == 0; }, 3, 0, quietWakeUps + 1},
+         quietWakeUps + 1},
+        {"a row every 731 passes", [](std::uint64_t pass) { return pass % 731 == 0; }, 3, 0, quietWakeUps + 2},
         {"a dot every 6 passes: a frame apart", [](std::uint64_t pass) { return pass % 6 == 0; },
          Pacer::quietMicros / (6 * passMicros) + 2,
          Pacer::frameMicros + passMicros, 61},
