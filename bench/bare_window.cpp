@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,11 +27,19 @@ struct Bare {
     Display* display = nullptr;  // SDL's X11 connection, waited on as the game waits on it
     int scale = 1;
 
-    // A rectangle of the 640 x 480 picture, filled and sent to the window.
-    void show(int x, int y, int w, int h, Uint32 colour) {
-        SDL_Rect area{x * scale, y * scale, w * scale, h * scale};
+    std::vector<SDL_Rect> changed;
+
+    // A rectangle of the 640 x 480 picture, filled; sent to the window with the frame.
+    void fill(int x, int y, int w, int h, Uint32 colour) {
+        const SDL_Rect area{x * scale, y * scale, w * scale, h * scale};
         SDL_FillRect(surface, &area, colour);
-        SDL_UpdateWindowSurfaceRects(window, &area, 1);
+        changed.push_back(area);
+    }
+    // What changed since the last frame, sent in one update.
+    void frame() {
+        if (changed.empty()) return;
+        SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+        changed.clear();
     }
 };
 
@@ -67,8 +76,9 @@ int runMenu() {
     for (bool key = false;;) {
         const auto frameEnd = Clock::now() + std::chrono::microseconds(16'667);
         for (; nextDot <= Clock::now(); nextDot += std::chrono::milliseconds(6))
-            bare.show(static_cast<int>(random() % 638) + 1, static_cast<int>(random() % 100) + 1, 1, 1,
+            bare.fill(static_cast<int>(random() % 638) + 1, static_cast<int>(random() % 100) + 1, 1, 1,
                       0xFF000000u | (random() & 0xFFFFFFu));
+        bare.frame();
         if (!waitUntil(frameEnd, key)) return 0;
     }
 }
@@ -86,9 +96,10 @@ int runPlay() {
             nextRow += std::chrono::seconds(1);
         }
         if (newColumn == column && newRow == row) continue;
-        bare.show(324 + (column - 1) * 22, 20 + (row - 1) * 22, 22, 22, 0xFF000000u);
+        bare.fill(324 + (column - 1) * 22, 20 + (row - 1) * 22, 22, 22, 0xFF000000u);
         column = newColumn, row = newRow;
-        bare.show(324 + (column - 1) * 22, 20 + (row - 1) * 22, 22, 22, 0xFFAA00AAu);
+        bare.fill(324 + (column - 1) * 22, 20 + (row - 1) * 22, 22, 22, 0xFFAA00AAu);
+        bare.frame();
     }
 }
 
@@ -106,6 +117,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bare_window menu|play|still SCALE\n");
         return 2;
     }
+    // The window's own surface filled by the processor, as the game fills it: no renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
