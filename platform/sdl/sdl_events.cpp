@@ -18,7 +18,7 @@ namespace vexel::platform {
 namespace {
 
 // How often SDL looks for pads plugged in while none is open.
-constexpr std::uint64_t deviceLookMicros = 500'000;
+constexpr std::uint64_t deviceLookMicros = 2'000'000;
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void SdlBackend::waitForKey() {
 // On X11 SDL is asked only when the connection had something to say: every look costs
 // SDL several reads of the connection, and a wait that ran out has brought nothing.
 // The pads are not on that connection: SDL reads them, and sees new ones, when asked,
-// every frame while a pad is open and twice a second otherwise.
+// every frame while a pad is open and every two seconds otherwise.
 void SdlBackend::takeEvents() {
     const std::uint64_t now = nowMicros();
     if (displaySpoke_ || x11Display_ == nullptr || (pads_.supported() && now >= nextDeviceLook_)) {
