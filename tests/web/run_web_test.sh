@@ -5,7 +5,7 @@
 set -euo pipefail
 site=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-size=$(cat "$site"/index.html "$site"/page.js "$site"/vexel.js "$site"/vexel.wasm "$site"/vexel.data | wc -c)
+size=$(cat "$site"/index.html "$site"/facts.js "$site"/page.js "$site"/vexel.js "$site"/vexel.wasm "$site"/vexel.data | wc -c)
 echo "the page, the program and its data: $size bytes (goal below 1048576)"
 [ "$size" -lt 1048576 ] || { echo "FAIL: the web build is $size bytes"; exit 1; }
 # shellcheck source=serve_site.sh
