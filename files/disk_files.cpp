@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,9 @@ bool writeTemporary(const std::string& target, std::string_view contents, mode_t
         temporary.clear();
         return false;
     }
+    // Held while it is written, so that a copy of the game starting meanwhile never
+    // takes it for one a killed writer left.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && written;
 }
@@ -143,6 +148,44 @@ std::unique_ptr<FileAccess::Lock> DiskFiles::lockFolder(std::string_view name) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+namespace {
+
+constexpr std::time_t staleSeconds = 10;
+
+bool temporaryOf(const std::string& name, const std::vector<std::string>& targets) {
+    const std::size_t suffix = sizeof temporarySuffix - 1;
+    for (const std::string& target : targets) {
+        if (name.size() != target.size() + suffix || name.compare(0, target.size() + 1, target + ".") != 0) continue;
+        return std::all_of(name.end() - static_cast<long>(suffix - 1), name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    }
+    return false;
+}
+
+// Removed when it is a regular file, old, and no writer holds it.
+bool removeIfStale(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       info.st_mtime + staleSeconds < std::time(nullptr) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return stale;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& targets) {
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (temporaryOf(name, targets) && removeIfStale(entry.path().string())) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace vexel

@@ -9,6 +9,9 @@
 // permissions. The folder's lock is advisory; a folder that cannot be locked at all (a
 // file system without locks) counts as locked, and its writes stay whole all the same.
 
+#include <string>
+#include <vector>
+
 #include "files/file_access.h"
 
 namespace vexel {
@@ -24,5 +27,11 @@ public:
     bool replace(std::string_view name, std::string_view contents) override;
     std::unique_ptr<Lock> lockFolder(std::string_view name) override;
 };
+
+// The temporaries a writer killed in its write left in `folder` for good: of the
+// writer's pattern for one of `targets`, regular files, older than a few seconds and
+// held by no running writer (each holds its temporary locked while it writes). Removed;
+// gives how many.
+int removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& targets);
 
 }  // namespace vexel

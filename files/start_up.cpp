@@ -19,9 +19,6 @@ struct RequiredFile {
     const char* reportedAs;
 };
 
-// The graphics driver's file: only looked for, never read.
-constexpr char driverFileName[] = "EGAVGA.BGI";
-
 constexpr RequiredFile requiredFiles[] = {
     {driverFileName, "EGAVGA.BGI"},
     {pictureFileName, "VEXEL.PIC"},

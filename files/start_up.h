@@ -6,6 +6,9 @@
 
 namespace vexel {
 
+// The graphics driver's file: only looked for, never read.
+inline constexpr char driverFileName[] = "EGAVGA.BGI";
+
 void startUp();
 
 // Steps of the sequence, each on its own.

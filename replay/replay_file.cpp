@@ -169,7 +169,10 @@ void readTimesAndKeys(Reader& in, ReplayLog& log) {
 }
 
 void readFilesAndCheckpoints(Reader& in, ReplayLog& log) {
-    log.files.resize(in.count(4, "file events"));
+    // In memory a file event takes ten times what its shortest form (four bytes) takes in
+    // the file: counted by ten bytes each, so memory stays within a small multiple of the
+    // file's size. No event the game records is shorter (the shortest name is nine).
+    log.files.resize(in.count(10, "file events"));
     for (ReplayFileEvent& file : log.files) {
         const std::uint8_t operation = in.byte();
         if (operation < 1 || operation > 4) in.fail("an unknown file operation");

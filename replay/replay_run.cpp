@@ -11,7 +11,10 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/disk_files.h"
+#include "files/high_scores.h"
 #include "files/picture_file.h"
+#include "files/saved_game_file.h"
+#include "files/start_up.h"
 
 namespace vexel::replay {
 
@@ -32,20 +35,54 @@ void replayedProgram() {
 
 }  // namespace
 
-std::uint64_t pictureDigest() {
-    std::ifstream file(pictureFileName, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return digestOf(bytes);
+std::optional<std::uint64_t> pictureDigest() {
+    DiskFiles disk;
+    const TextFile file = disk.read(pictureFileName, pictureFileLimit);
+    if (file.contents.empty() || file.cut) return std::nullopt;
+    return digestOf(file.contents);
 }
 
+namespace {
+
+// The files the game keeps in its folder, which a recording must never replace.
+bool gameFile(const std::string& name) {
+    if (name == driverFileName || name == pictureFileName || name == highScoreFileName) return true;
+    for (int slot = 0; slot <= 9; ++slot)
+        if (name == slotFileName(slot)) return true;
+    return false;
+}
+
+// A name the folder can take: a temporary of the writer's pattern is made there and
+// removed again.
+bool folderTakes(const std::string& file) {
+    std::string temporary = file + temporarySuffix;
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return true;
+}
+
+}  // namespace
+
 std::string cannotRecordTo(const std::string& file) {
-    const std::filesystem::path path(file);
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return "no folder " + folder.string() + " to write " + file + " in";
+    if (!fs::is_directory(folder, error)) return "no folder " + folder.string() + " to write " + file + " in";
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder of " + file + " is not writable";
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) && ::access(file.c_str(), W_OK) != 0)
-        return file + " is not writable";
+    if (fs::equivalent(folder, fs::current_path(), error) && gameFile(path.filename().string()))
+        return file + " is one of the game's own files";
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) return file + " is no regular file";
+        if (::access(file.c_str(), W_OK) != 0) return file + " is not writable";
+        DiskFiles disk;
+        const TextFile old = disk.read(file, sizeof replayMagic - 1);
+        if (!old.contents.empty() && old.contents != std::string_view(replayMagic)) return file + " exists and is no replay";
+    }
+    if (!folderTakes(file)) return "the folder of " + file + " cannot take that name";
     return "";
 }
 
@@ -57,15 +94,24 @@ bool keepRecording(const ReplayLog& log, const std::string& file) {
 }
 
 ReplayReading readReplay(const std::string& name) {
-    DiskFiles disk;
-    const TextFile file = disk.read(name, replayFileLimit);
-    if (file.contents.empty() && !file.cut) return {false, "cannot read " + name, {}};
-    if (file.cut) return {false, name + " is too large to be a replay", {}};
-    ReplayReading reading = decodeReplay(file.contents);
-    if (!reading.ok) reading.error = name + ": " + reading.error;
-    else if (reading.log.pictureDigest != pictureDigest())
-        return {false, name + " was recorded with another picture file (" + pictureFileName + ")", {}};
-    return reading;
+    try {
+        DiskFiles disk;
+        const TextFile file = disk.read(name, replayFileLimit);
+        if (file.contents.empty() && !file.cut) return {false, "cannot read " + name, {}};
+        if (file.cut) return {false, name + " is too large to be a replay", {}};
+        ReplayReading reading = decodeReplay(file.contents);
+        if (!reading.ok) {
+            reading.error = name + ": " + reading.error;
+            return reading;
+        }
+        const std::optional<std::uint64_t> picture = pictureDigest();
+        if (!picture) return {false, "the picture file " + std::string(pictureFileName) + " is missing here", {}};
+        if (reading.log.pictureDigest != *picture)
+            return {false, name + " was recorded with another picture file (" + pictureFileName + ")", {}};
+        return reading;
+    } catch (const std::bad_alloc&) {
+        return {false, "not enough memory to read " + name, {}};
+    }
 }
 
 ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend) {

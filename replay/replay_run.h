@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "replay/recorder.h"
@@ -14,12 +15,16 @@
 
 namespace vexel::replay {
 
-// The digest of the picture file here. The picture file is not carried in a replay:
-// the one here must be the one recorded.
-std::uint64_t pictureDigest();
+// The digest of the picture file here, read as the game reads its files (a regular file,
+// at most `pictureFileLimit` bytes); none when there is no such file. The picture file
+// is not carried in a replay: the one here must be the one recorded.
+inline constexpr std::size_t pictureFileLimit = 1u << 20;
+std::optional<std::uint64_t> pictureDigest();
 
-// Why a replay could not be written to `file` (its folder missing or not writable, or
-// the file itself not writable), or "" when it can: asked before the run starts.
+// Why a replay could not be written to `file`, or "" when it can: asked before the run
+// starts. Refused: a folder that is missing or not writable, a name the folder cannot
+// take, one of the game's own files in the game folder, and an existing file that is
+// no regular file or no replay.
 std::string cannotRecordTo(const std::string& file);
 // Writes the recorded run; false, after one line on standard error, when it cannot.
 bool keepRecording(const ReplayLog& log, const std::string& file);

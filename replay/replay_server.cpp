@@ -28,7 +28,8 @@ const ReplayFileEvent& ReplayServer::servedFile(FileOperation operation, std::st
 void ReplayServer::deliverKeys() {
     while (key_ < log_.keys.size() && log_.keys[key_].step == step_) {
         const ReplayKey& key = log_.keys[key_++];
-        platform::keyBuffer.push({key.character, key.scanCode, 0});
+        // The recording holds only keys the buffer took: one that finds no place is damage.
+        if (!platform::keyBuffer.push({key.character, key.scanCode, 0})) diverged("a recorded key found no place");
     }
     if (key_ < log_.keys.size() && log_.keys[key_].step < step_) diverged("a recorded key found no place");
 }

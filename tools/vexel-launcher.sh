@@ -8,17 +8,33 @@ here=$(dirname "$(readlink -f "$0")")
 prefix=$(dirname "$here")
 shipped="$prefix/share/games/vexel"
 program="$prefix/lib/games/vexel/vexel"
-data_home=${XDG_DATA_HOME:-${HOME:?HOME is not set}/.local/share}
+# A relative XDG_DATA_HOME is not to be used, as the XDG rules say.
+data_home=${XDG_DATA_HOME:-}
+case "$data_home" in
+  /*) ;;
+  *) data_home="${HOME:?HOME is not set}/.local/share" ;;
+esac
 game_dir="$data_home/vexel"
 previous=""
 
-mkdir -p "$game_dir"
-for file in EGAVGA.BGI vexel.pic; do
-  if ! cmp -s "$shipped/$file" "$game_dir/$file"; then
-    cp "$shipped/$file" "$game_dir/$file.new" && mv -f "$game_dir/$file.new" "$game_dir/$file"
+# A shipped file copied in whole: through a temporary of its own, made exclusively in the
+# game folder (never through a link someone put at a fixed name), renamed over the old
+# file. A copy that fails stops the launcher with one line.
+copy_in() {  # file
+  temporary=$(mktemp "$game_dir/$1.XXXXXX" 2>/dev/null) || { echo "vexel: cannot write into $game_dir" >&2; exit 1; }
+  if ! cat "$shipped/$1" > "$temporary" 2>/dev/null || ! chmod 644 "$temporary" || ! mv -fT "$temporary" "$game_dir/$1" 2>/dev/null; then
+    rm -f "$temporary"
+    echo "vexel: cannot copy $1 into $game_dir" >&2
+    exit 1
   fi
+}
+
+mkdir -p "$game_dir" || { echo "vexel: cannot make the game folder $game_dir" >&2; exit 1; }
+for file in EGAVGA.BGI vexel.pic; do
+  cmp -s "$shipped/$file" "$game_dir/$file" 2>/dev/null || copy_in "$file"
 done
-[ -e "$game_dir/vexel.his" ] || cp "$shipped/vexel.his" "$game_dir/vexel.his"
+# The high scores are the player's: copied only when there is nothing of that name.
+[ -e "$game_dir/vexel.his" ] || [ -L "$game_dir/vexel.his" ] || copy_in vexel.his
 # A replay named on the command line is found from where the player started the game.
 for arg; do
   shift

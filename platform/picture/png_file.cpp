@@ -1,8 +1,12 @@
 #include "platform/picture/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -17,19 +21,16 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-}  // namespace
-
-void writePng(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) throw std::runtime_error("cannot write " + path);
+// Encodes the pixels into the open file; false when libpng could not.
+bool encodePng(std::FILE* file, std::span<const std::uint32_t> pixels, int width, int height) {
     std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot encode " + path);
+        return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -44,6 +45,15 @@ void writePng(const std::string& path, std::span<const std::uint32_t> pixels, in
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+void writePng(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) throw std::runtime_error("cannot write " + path);
+    if (!encodePng(file.get(), pixels, width, height)) throw std::runtime_error("cannot encode " + path);
 }
 
 void writePngWithAlpha(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height) {
@@ -60,6 +70,28 @@ void writeScreenPng(const std::string& path) {
     std::vector<std::uint32_t> picture(screenWidth * screenHeight);
     renderScreen(picture);
     writePng(path, picture, screenWidth, screenHeight);
+}
+
+bool writeScreenPngAsNew(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) return false;
+    if (fd < 0) throw std::runtime_error("cannot make " + path + ": " + std::strerror(errno));
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        throw std::runtime_error("cannot write " + path);
+    }
+    std::vector<std::uint32_t> picture(screenWidth * screenHeight);
+    renderScreen(picture);
+    const bool encoded = encodePng(file, picture, screenWidth, screenHeight);
+    const bool written = encoded && std::fflush(file) == 0 && std::ferror(file) == 0;
+    const int error = errno;
+    if (std::fclose(file) != 0 || !written) {
+        ::unlink(path.c_str());
+        throw std::runtime_error("cannot write " + path + (written ? "" : std::string(": ") + std::strerror(error)));
+    }
+    return true;
 }
 
 std::optional<Picture> readPng(const std::string& path) {

@@ -19,6 +19,11 @@ void writePngWithAlpha(const std::string& path, std::span<const std::uint32_t> p
 // The graphics page or the text screen, whichever is showing, as 640 x 480.
 void writeScreenPng(const std::string& path);
 
+// The same into a new file of that name, made exclusively: never through a link, never
+// over a file. False when the name is taken. Throws std::runtime_error when the picture
+// could not be written whole (a full disk); nothing of it is left then.
+bool writeScreenPngAsNew(const std::string& path);
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;  // 0xFFRRGGBB

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,11 +72,11 @@ void SdlBackend::savePicture() {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "vexel-%Y%m%d-%H%M%S", &local);
-    std::string name = std::string(stamp) + ".png";
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name)); ++n)
-        name = std::string(stamp) + "-" + std::to_string(n) + ".png";
     try {
-        writeScreenPng(name);
+        // The first free name, taken by making the file: nothing can step in between.
+        for (int n = 1; n < 1000; ++n)
+            if (writeScreenPngAsNew(std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".png")) return;
+        std::fprintf(stderr, "vexel: the picture could not be saved: every name of this second is taken\n");
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "vexel: the picture could not be saved: %s\n", error.what());
     }

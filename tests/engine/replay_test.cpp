@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,11 @@ TEST_F(ReplayTest, DamagedReplaysAreRefusedWithTheirReason) {
          "diverged at pass "},
         {"a game end more", reencoded([](auto& log) { log.checkpoints.insert(log.checkpoints.begin(), log.checkpoints[0]); }),
          1, "diverged at pass "},
+        {"keys the key buffer cannot take at the last key's step", reencoded([](auto& log) {
+             const ReplayKey last = log.keys.back();
+             log.keys.insert(log.keys.end(), 100, last);
+         }),
+         1, "a recorded key found no place"},
     };
     for (const Case& c : cases) {
         std::string said;
@@ -154,11 +162,61 @@ TEST_F(ReplayTest, ThePlayersKeysDoNotReachAReplayButEscapeTwiceEndsIt) {
 }
 
 TEST_F(ReplayTest, ARecordingIsRefusedBeforeTheRunWhereItCannotBeWritten) {
-    EXPECT_EQ(cannotRecordTo("run.rpl"), "");
-    EXPECT_EQ(cannotRecordTo("./run.rpl"), "");
-    EXPECT_NE(cannotRecordTo("no-such-folder/run.rpl"), "");
     writeFile("a-file", "");
-    EXPECT_NE(cannotRecordTo("a-file/run.rpl"), "");
+    writeFile("notes.txt", "the player's own notes");
+    writeFile("old.rpl", recordedWithPicture());
+    ASSERT_EQ(mkfifo("pipe.rpl", 0644), 0);
+    const struct {
+        std::string name;
+        const char* says;  // "" when the recording may go there
+    } cases[] = {
+        {"run.rpl", ""},
+        {"./run.rpl", ""},
+        {"old.rpl", ""},
+        {"no-such-folder/run.rpl", "no folder"},
+        {"a-file/run.rpl", "no folder"},
+        {"vexel.his", "one of the game's own files"},
+        {"./vexel.pic", "one of the game's own files"},
+        {"vexel3.sav", "one of the game's own files"},
+        {"EGAVGA.BGI", "one of the game's own files"},
+        {"pipe.rpl", "no regular file"},
+        {"notes.txt", "exists and is no replay"},
+        {std::string(250, 'r'), "cannot take that name"},
+    };
+    for (const auto& c : cases) {
+        const std::string why = cannotRecordTo(c.name);
+        if (*c.says == '\0') {
+            EXPECT_EQ(why, "") << c.name;
+        } else {
+            EXPECT_NE(why.find(c.says), std::string::npos) << c.name << ": " << why;
+        }
+    }
+    EXPECT_EQ(readFile("notes.txt"), "the player's own notes");
+}
+
+// The picture file is read as the game reads its files: one that is missing, a pipe or
+// a folder in its place is said to be missing, at once.
+TEST_F(ReplayTest, ACheckSaysWhenThePictureFileIsMissing) {
+    writeFile("run.rpl", recordedWithPicture());
+    const std::string picture = readFile("vexel.pic");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"no picture file", [] {}},
+        {"a pipe", [] { ASSERT_EQ(mkfifo("vexel.pic", 0644), 0); }},
+        {"a folder", [] { std::filesystem::create_directory("vexel.pic"); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("vexel.pic");
+        c.make();
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(app::check("run.rpl"), 2) << c.what;
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said, "cannot check: the picture file vexel.pic is missing here\n") << c.what;
+    }
+    std::filesystem::remove_all("vexel.pic");
+    writeFile("vexel.pic", picture);
 }
 
 // Runs recorded with the real program in its window, before the program's rooms were
