@@ -10,10 +10,11 @@
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace vexel;
+    using namespace vexel::replay;
+    using vexel::platform::TimeOfDay;
     std::string input(reinterpret_cast<const char*>(data), size);
     if (size >= 8) {
-        const std::uint64_t sum = platform::digestOf(std::string_view(input).substr(0, size - 8));
+        const std::uint64_t sum = digestOf(std::string_view(input).substr(0, size - 8));
         for (int i = 0; i < 8; ++i) input[size - 8 + i] = static_cast<char>(sum >> (8 * i));
     }
     const std::string_view bytes = input;
@@ -22,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!reading.error.empty());
         return 0;
     }
-    const platform::ReplayLog& log = reading.log;
+    const ReplayLog& log = reading.log;
     FUZZ_CHECK(!log.checkpoints.empty());
-    for (const platform::ReplayKey& key : log.keys) FUZZ_CHECK(key.step <= log.steps);
-    for (const platform::TimeOfDay& time : log.times)
+    for (const ReplayKey& key : log.keys) FUZZ_CHECK(key.step <= log.steps);
+    for (const TimeOfDay& time : log.times)
         FUZZ_CHECK(time.hour < 24 && time.minute < 60 && time.second < 60 && time.hundredths < 100);
     FUZZ_CHECK(encodeReplay(log) == bytes);
     return 0;
