@@ -9,7 +9,7 @@
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
-#include "files/disk_files.h"
+#include "files/access/disk_files.h"
 #include "platform/backend/backend.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/picture/render.h"

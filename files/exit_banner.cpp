@@ -2,8 +2,8 @@
 
 #include "engine/game_state.h"
 #include "engine/read_key.h"
-#include "files/binary_reader.h"
-#include "files/file_exists.h"
+#include "files/access/binary_reader.h"
+#include "files/access/file_exists.h"
 #include "files/picture_file.h"
 #include "platform/crt/crt.h"
 

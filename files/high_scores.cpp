@@ -1,6 +1,6 @@
 #include "files/high_scores.h"
 
-#include "files/text_file.h"
+#include "files/access/text_file.h"
 
 namespace vexel {
 

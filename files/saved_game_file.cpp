@@ -5,7 +5,7 @@
 
 #include "engine/game_state.h"
 #include "engine/scoring.h"
-#include "files/text_file.h"
+#include "files/access/text_file.h"
 
 namespace vexel {
 

@@ -1,7 +1,7 @@
 #include "files/splash.h"
 
 #include "engine/game_state.h"
-#include "files/binary_reader.h"
+#include "files/access/binary_reader.h"
 #include "files/picture_file.h"
 #include "platform/crt/crt.h"
 #include "platform/graphics/graph.h"

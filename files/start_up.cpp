@@ -1,8 +1,8 @@
 #include "files/start_up.h"
 
 #include "engine/game_state.h"
-#include "files/binary_reader.h"
-#include "files/file_exists.h"
+#include "files/access/binary_reader.h"
+#include "files/access/file_exists.h"
 #include "files/high_scores.h"
 #include "files/picture_file.h"
 #include "files/splash.h"

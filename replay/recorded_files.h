@@ -4,7 +4,7 @@
 // contents too). Replaying, all of it is served from the recording: nothing touches the
 // disk, and a write is compared with what the recorded run wrote.
 
-#include "files/file_access.h"
+#include "files/access/file_access.h"
 #include "replay/recorder.h"
 #include "replay/replay_server.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
-#include "files/disk_files.h"
+#include "files/access/disk_files.h"
 #include "files/high_scores.h"
 #include "files/picture_file.h"
 #include "files/saved_game_file.h"

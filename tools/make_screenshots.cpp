@@ -15,7 +15,7 @@
 #include "files/saved_game_file.h"
 #include "files/splash.h"
 #include "files/start_up.h"
-#include "files/text_file.h"
+#include "files/access/text_file.h"
 #include "menus/game_end.h"
 #include "menus/game_menu.h"
 #include "menus/options_screen.h"

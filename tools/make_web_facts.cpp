@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "files/disk_files.h"
+#include "files/access/disk_files.h"
 #include "files/high_scores.h"
 #include "files/saved_game_file.h"
 #include "platform/crt/key_codes.h"

@@ -2,7 +2,8 @@
 // The SDL backend: a resizable window that shows the graphics page or the text screen,
 // keyboard and pad input in the classic codes, and the speaker through the sound card.
 // Its work is spread by concern: sdl_backend.cpp the clock, the tones and the seed,
-// sdl_events.cpp the waiting and the input, sdl_window.cpp the window and its frames.
+// sdl_events.cpp the waiting and the events, window/sdl_window.cpp the window and its
+// frames; input/ turns keys and pads into the classic codes.
 
 #include <SDL.h>
 
@@ -17,12 +18,12 @@
 #include "platform/backend/pacer.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/crt/key_buffer.h"
-#include "platform/sdl/arrived_keys.h"
+#include "platform/sdl/input/arrived_keys.h"
 #include "platform/sdl/audio_output.h"
-#include "platform/sdl/gamepads.h"
+#include "platform/sdl/input/gamepads.h"
 #include "platform/sdl/run_stats.h"
 #include "platform/sdl/sdl_library.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/sdl/window/window_picture.h"
 #include "platform/crt/tone_generator.h"
 
 struct _XDisplay;

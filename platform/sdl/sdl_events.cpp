@@ -10,7 +10,7 @@
 
 #include "platform/crt/cp437.h"
 #include "platform/crt/deadline_clock.h"
-#include "platform/sdl/key_translation.h"
+#include "platform/sdl/input/key_translation.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace vexel::platform {

@@ -1,10 +1,20 @@
 #include "platform/sdl/sdl_library.h"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace vexel::platform {
 
 namespace {
+
+// A terminal that closes sends SIGHUP: the program then ends as at SIGTERM, which SDL
+// turns into a quit, so that a recording is kept and every file stays whole.
+void quitOnHangUp() {
+    struct sigaction action {};
+    action.sa_handler = [](int) { std::raise(SIGTERM); };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 bool setInEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -35,6 +45,7 @@ SdlLibrary::SdlLibrary() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdlError("no display to open a window on");
+    quitOnHangUp();
     // The sound card comes and goes with the tones; its comings and goings are no news.
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);

@@ -16,7 +16,7 @@
 #include "engine/game_state.h"
 #include "files/high_scores.h"
 #include "files/saved_game_file.h"
-#include "files/text_file.h"
+#include "files/access/text_file.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "files/disk_files.h"
+#include "files/access/disk_files.h"
 #include "files/high_scores.h"
 #include "tests/test_support.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_state.h"
-#include "files/file_exists.h"
+#include "files/access/file_exists.h"
 #include "files/start_up.h"
 #include "platform/crt/crt.h"
 #include "platform/graphics/graph.h"

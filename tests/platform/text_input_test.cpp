@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/crt/cp437.h"
-#include "platform/sdl/key_translation.h"
+#include "platform/sdl/input/key_translation.h"
 
 namespace vexel::platform {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/framebuffer.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/sdl/window/window_picture.h"
 
 namespace vexel::testing {
 namespace {

@@ -32,4 +32,16 @@ kill -0 "$game_pid" 2>/dev/null && fail "the replay did not end by itself within
 echo "replay at four times the speed: $((($(date +%s%N) - start) / 1000000)) ms"
 wait "$game_pid"; code=$?; game_pid=""
 [ "$code" -eq 0 ] || fail "replay in the window: exit code $code: $(cat "$work/game/err.txt")"
+# A terminal closed under a recording (SIGHUP) ends it as a closed window does: exit
+# code 0 and a replay that checks identical.
+game_args="--record hup.rpl" start_game
+wait_for 66 92 FF0000 "the splash, recording"
+key space
+wait_for 300 250 00AA00 "the start menu, recording"
+kill -HUP "$game_pid"
+wait "$game_pid"; code=$?; game_pid=""
+[ "$code" -eq 0 ] || fail "a recording ended by SIGHUP: exit code $code"
+check=$(cd "$work/game" && "$binary" --check hup.rpl); code=$?
+if [ "$code" -ne 0 ] || ! echo "$check" | grep -q "^identical"; then fail "the SIGHUP recording's check said ($code): $check"; fi
+echo "a recording ended by SIGHUP: $check"
 echo "replay test passed"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_access.h"
+#include "files/access/file_access.h"
 
 namespace vexel {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/key_translation.h"
+#include "platform/sdl/input/key_translation.h"
 
 namespace vexel::platform {
 

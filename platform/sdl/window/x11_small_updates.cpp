@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_small_updates.h"
+#include "platform/sdl/window/x11_small_updates.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,4 +1,4 @@
-#include "files/text_file.h"
+#include "files/access/text_file.h"
 
 namespace vexel {
 

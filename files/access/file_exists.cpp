@@ -1,6 +1,6 @@
-#include "files/file_exists.h"
+#include "files/access/file_exists.h"
 
-#include "files/file_access.h"
+#include "files/access/file_access.h"
 
 namespace vexel {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/framebuffer.h"
-#include "platform/sdl/x11_small_updates.h"
+#include "platform/sdl/window/x11_small_updates.h"
 
 namespace vexel::platform {
 

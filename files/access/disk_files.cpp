@@ -1,4 +1,4 @@
-#include "files/disk_files.h"
+#include "files/access/disk_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,6 +1,6 @@
-#include "files/file_access.h"
+#include "files/access/file_access.h"
 
-#include "files/disk_files.h"
+#include "files/access/disk_files.h"
 
 namespace vexel {
 

@@ -1,4 +1,4 @@
-#include "files/binary_reader.h"
+#include "files/access/binary_reader.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/window_picture.h"
+#include "platform/sdl/window/window_picture.h"
 
 #include <algorithm>
 

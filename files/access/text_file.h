@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "files/file_access.h"
+#include "files/access/file_access.h"
 
 namespace vexel {
 

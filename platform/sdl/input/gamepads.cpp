@@ -1,4 +1,4 @@
-#include "platform/sdl/gamepads.h"
+#include "platform/sdl/input/gamepads.h"
 
 namespace vexel::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/arrived_keys.h"
+#include "platform/sdl/input/arrived_keys.h"
 
 namespace vexel::platform {
 
