@@ -87,9 +87,11 @@ window.addEventListener('pointerdown', Module.vexelStartAudio);
 // (/shipped); the high scores are copied only when the folder has none, the picture file
 // and the marker always follow the page.
 Module.preRun = Module.preRun || [];
+// The runtime runs these in the reverse order of their pushing: each checks first what
+// it uses or wraps.
 Module.preRun.push(function () {
-  ['FS.mkdir', 'FS.mount', 'FS.syncfs', 'FS.rename', 'FS.chdir', 'IDBFS.getLocalSet'].forEach(function (path) {
-    Module.vexelRequire(path.indexOf('IDBFS') === 0 ? IDBFS : FS, path);
+  ['FS.mkdir', 'FS.mount', 'FS.syncfs', 'FS.chdir', 'FS.readFile', 'FS.writeFile'].forEach(function (path) {
+    Module.vexelRequire(FS, path);
   });
   FS.mkdir('/vexel');
   FS.mount(IDBFS, {}, '/vexel');
@@ -117,6 +119,7 @@ Module.vexelTemporary = function (path) {
   });
 };
 Module.preRun.push(function () {
+  Module.vexelRequire(IDBFS, 'IDBFS.getLocalSet');
   var localSet = IDBFS.getLocalSet;
   IDBFS.getLocalSet = function (mount, callback) {
     localSet(mount, function (error, set) {
@@ -134,6 +137,7 @@ Module.vexelKeepFiles = function () {
   }, 0);
 };
 Module.preRun.push(function () {
+  Module.vexelRequire(FS, 'FS.rename');
   var rename = FS.rename;
   FS.rename = function (from, to) {
     rename(from, to);

@@ -122,20 +122,24 @@ if (await openToStartMenu()) {
   // waits for a key pressed after it is shown: a Down that reached the page after it was
   // drawn may have answered it already, and the name entry stands there instead.
   const nameEntry = async () => await pixel(102, 250) === 'FFFFFF';
+  // The box: its white frame's left edge beside its blue, where the well's cells (which
+  // the fill paints in all colours) have no edge.
+  const messageBox = async () => await pixel(351, 240) === 'FFFFFF' && await pixel(360, 210) === '5555FF';
   let over = false;
   for (const start = Date.now(); Date.now() - start < 90000 && !over;) {
     await page.keyboard.press('ArrowDown');
-    over = await pixel(360, 210) === '5555FF' || await nameEntry();
+    over = await messageBox() || await nameEntry();
   }
   if (!over) fail('the game did not end');
   else {
     // Long enough for the name entry's frame to zoom in; the box still there waits for a key.
     await sleep(1500);
-    if (await pixel(360, 210) === '5555FF') await key('x');
+    if (await messageBox()) await key('x');
     if (await waitFor(102, 250, 'FFFFFF', 'name entry')) {
       await page.keyboard.type('Web');
       await key('Enter');
       if (await waitFor(10, 10, '00AAAA', 'the high-score table')) {
+        await sleep(2000);  // the table's frame zooms in for almost two seconds
         await showsTheGame('the high-score table');
         // The table is kept in IndexedDB: after a reload the game folder still holds it.
         await sleep(500);
@@ -202,5 +206,23 @@ for (const [round, when] of ['before the rename', 'at once', 0, 1, 3].entries())
   if (kept.names.length > (kept.contents === null ? 0 : 1)) fail('a reload during a save left ' + kept.names.join(', '));
   before = kept.contents;
 }
+// A runtime without a function the page wraps: the page says which, in one line, and
+// goes no further.
+const lacking = await browser.newPage();
+await lacking.evaluateOnNewDocument(() => {
+  let kept;
+  Object.defineProperty(window, 'IDBFS', {configurable: true, get: () => kept,
+                                          set: value => { delete value.getLocalSet; kept = value; }});
+});
+await lacking.goto(url);
+const said = await lacking.waitForFunction(() => {
+  const ended = document.getElementById('ended');
+  return ended && ended.style.display === 'block' && ended.textContent;
+}, {timeout: 10000}).then(handle => handle.jsonValue(), () => '');
+console.log(`without IDBFS.getLocalSet the page says: ${JSON.stringify(said)}`);
+if (said !== 'vexel: the page cannot start: this build of the runtime has no IDBFS.getLocalSet')
+  fail('a runtime without IDBFS.getLocalSet was not named in one line');
+await lacking.close();
+
 await browser.close();
 process.exit(failed ? 1 : 0);
