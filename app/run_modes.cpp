@@ -8,8 +8,7 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/access/disk_files.h"
-#include "files/high_scores.h"
-#include "files/saved_game_file.h"
+#include "files/game_files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/run_in_window.h"
 #include "replay/recorded_files.h"
@@ -21,13 +20,6 @@ namespace vexel::app {
 using platform::Backend;
 
 namespace {
-
-// The files the game writes in its folder, whose temporaries a killed run may have left.
-std::vector<std::string> writtenFiles() {
-    std::vector<std::string> files{highScoreFileName};
-    for (int slot = 0; slot <= 9; ++slot) files.push_back(slotFileName(slot));
-    return files;
-}
 
 // For the figures printed with VEXEL_STATS=1: the speed the count-down measured.
 std::string measuredSpeed() { return "ticksPerSecond " + std::to_string(ticksPerSecond); }
@@ -44,7 +36,7 @@ replay::ReplayOutcome playBackOn(Backend& machine, replay::ReplayLog log, unsign
 }  // namespace
 
 int recordOn(Backend& machine, const std::string& file) {
-    removeStaleTemporaries(".", writtenFiles());
+    removeStaleTemporaries(".", writtenFileNames());
     const std::filesystem::path target(file);
     removeStaleTemporaries(target.has_parent_path() ? target.parent_path().string() : ".", {target.filename().string()});
     // Without a picture file the run shows the start-up's report of missing files.
@@ -85,7 +77,7 @@ int replayInWindow(Backend& window) { return replayOn(window, modeFile, modeSpee
 }  // namespace
 
 int play() {
-    removeStaleTemporaries(".", writtenFiles());
+    removeStaleTemporaries(".", writtenFileNames());
     DiskFiles disk;
     FileAccessScope access(disk);
     return platform::runInWindow(&mainProgram, &measuredSpeed);

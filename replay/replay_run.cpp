@@ -4,17 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/access/disk_files.h"
-#include "files/high_scores.h"
+#include "files/game_files.h"
 #include "files/picture_file.h"
-#include "files/saved_game_file.h"
-#include "files/start_up.h"
 
 namespace vexel::replay {
 
@@ -44,14 +40,6 @@ std::optional<std::uint64_t> pictureDigest() {
 
 namespace {
 
-// The files the game keeps in its folder, which a recording must never replace.
-bool gameFile(const std::string& name) {
-    if (name == driverFileName || name == pictureFileName || name == highScoreFileName) return true;
-    for (int slot = 0; slot <= 9; ++slot)
-        if (name == slotFileName(slot)) return true;
-    return false;
-}
-
 // A name the folder can take: a temporary of the writer's pattern is made there and
 // removed again.
 bool folderTakes(const std::string& file) {
@@ -72,7 +60,7 @@ std::string cannotRecordTo(const std::string& file) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) return "no folder " + folder.string() + " to write " + file + " in";
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder of " + file + " is not writable";
-    if (fs::equivalent(folder, fs::current_path(), error) && gameFile(path.filename().string()))
+    if (fs::equivalent(folder, fs::current_path(), error) && isGameFile(path.filename().string()))
         return file + " is one of the game's own files";
     const fs::file_status status = fs::symlink_status(path, error);
     if (fs::exists(status)) {

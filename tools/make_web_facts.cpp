@@ -9,8 +9,7 @@
 #include <string>
 
 #include "files/access/disk_files.h"
-#include "files/high_scores.h"
-#include "files/saved_game_file.h"
+#include "files/game_files.h"
 #include "platform/crt/key_codes.h"
 #include "platform/graphics/framebuffer.h"
 
@@ -33,8 +32,8 @@ std::string facts() {
     const std::string named = pair("Enter", key::enter, scan::enter) + ", " + pair("Escape", key::escape, scan::escape) +
                               ", " + pair("Backspace", key::backspace, scan::backspace) + ", " +
                               pair("Tab", key::tab, scan::tab);
-    std::string written = std::string("'") + highScoreFileName + "'";
-    for (int slot = 0; slot <= 9; ++slot) written += ", '" + slotFileName(slot) + "'";
+    std::string written;
+    for (const std::string& name : writtenFileNames()) written += (written.empty() ? "'" : ", '") + name + "'";
     return "// Made by tools/make_web_facts from the game's own constants at build time.\n"
            "var VexelFacts = {\n"
            "  screenWidth: " + std::to_string(platform::screenWidth) + ",\n"
