@@ -160,10 +160,7 @@ void WebBackend::sleepUntil(std::uint64_t deadline) {
         const std::uint64_t enough = wake >= deadline + wakeSlackMicros ? wake - wakeSlackMicros : wake;
         while (now < enough) {
             if (pacer_.frameDue(now)) present(now);
-            // A change not shown yet is shown as soon as a frame is due.
-            const std::uint64_t until =
-                pacer_.screenChanged() ? std::min(wake, std::max(deadline, pacer_.nextFrame())) : wake;
-            pageSleep(static_cast<double>(until - now) / 1000.0, 1);
+            pageSleep(static_cast<double>(wake - now) / 1000.0, 1);
             now = nowMicros();
             if (keysWaiting() > 0 && deadline <= now + passMicros) break;
         }
