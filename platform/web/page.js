@@ -97,9 +97,9 @@ Module.preRun.push(function () {
   FS.mount(IDBFS, {}, '/vexel');
   addRunDependency('game-folder');
   FS.syncfs(true, function () {
-    ['EGAVGA.BGI', 'vexel.pic', 'vexel.his'].forEach(function (name) {
+    VexelFacts.shippedFiles.forEach(function (name) {
       var target = '/vexel/' + name;
-      if (name === 'vexel.his' && FS.analyzePath(target).exists) return;
+      if (name === VexelFacts.highScoreFile && FS.analyzePath(target).exists) return;
       FS.writeFile(target, FS.readFile('/shipped/' + name));
     });
     FS.chdir('/vexel');
