@@ -41,7 +41,14 @@ int recordOn(Backend& machine, const std::string& file) {
     removeStaleTemporaries(target.has_parent_path() ? target.parent_path().string() : ".", {target.filename().string()});
     // Without a picture file the run shows the start-up's report of missing files.
     replay::Recorder recorder(replay::pictureDigest().value_or(0));
-    replay::RecordingBackend recording(machine, recorder);
+    bool keptSoFar = true;
+    auto keep = [&] {
+        const bool kept = replay::keepRecordingSoFar(recorder.soFar(score, lines, level), file);
+        if (!kept && keptSoFar)
+            std::fprintf(stderr, "vexel: the replay cannot be kept in %s while the run goes on\n", file.c_str());
+        keptSoFar = kept;
+    };
+    replay::RecordingBackend recording(machine, recorder, keep);
     DiskFiles disk;
     replay::RecordingFiles files(disk, recorder);
     int code = 0;
@@ -59,7 +66,11 @@ int replayOn(Backend& machine, const std::string& file, unsigned speed) {
         std::fprintf(stderr, "vexel: %s\n", reading.error.c_str());
         return 2;
     }
+    const std::uint64_t steps = reading.log.steps;
     const replay::ReplayOutcome outcome = playBackOn(machine, std::move(reading.log), speed);
+    if (outcome.verdict.empty() && outcome.cut)
+        std::fprintf(stderr, "vexel: the replay ends at pass %llu, where its recording was cut\n",
+                     static_cast<unsigned long long>(steps));
     if (outcome.verdict.empty()) return 0;
     std::fprintf(stderr, "vexel: the replay %s\n", outcome.verdict.c_str());
     return 1;
@@ -99,7 +110,8 @@ int replay(const std::string& file, unsigned speed) {
 }
 
 // Plays the replay back on the headless machine as fast as it goes and prints one line
-// per game and the verdict. Exit code 0 identical, 1 diverged, 2 the file cannot be read.
+// per game and the verdict. Exit code 0 identical (up to its end, or up to where a
+// recording that was killed was cut), 1 diverged, 2 the file cannot be read.
 int check(const std::string& file) {
     replay::ReplayReading reading = replay::readReplay(file);
     if (!reading.ok) {
@@ -122,6 +134,9 @@ int check(const std::string& file) {
     }
     std::printf("identical: %zu game%s, %llu passes\n", games, games == 1 ? "" : "s",
                 static_cast<unsigned long long>(recorded.steps));
+    if (outcome.cut)
+        std::printf("the recording ends there, cut about %llu s into the run (the program was killed before it ended)\n",
+                    static_cast<unsigned long long>(replay::coveredMillis(recorded) / 1000));
     return 0;
 }
 

@@ -8,7 +8,7 @@ using namespace platform;
 // step, and a closed window with the step it closed at.
 template <typename Call>
 void RecordingBackend::step(Call call) {
-    recorder_.nextStep();
+    recorder_.nextStep(machine_.nowMicros());
     keyBuffer.observe(this);
     try {
         call();
@@ -20,12 +20,22 @@ void RecordingBackend::step(Call call) {
     keyBuffer.observe(nullptr);
 }
 
+void RecordingBackend::keepNowAndThen() {
+    if (!keep_) return;
+    const std::uint64_t now = machine_.nowMicros();
+    if (now - keptAtMicros_ < keepEveryMicros) return;
+    keptAtMicros_ = now;
+    keep_();
+}
+
 void RecordingBackend::sleepUntil(std::uint64_t deadlineMicros) {
     step([&] { machine_.sleepUntil(deadlineMicros); });
+    keepNowAndThen();
 }
 
 void RecordingBackend::pollEvents() {
     step([&] { machine_.pollEvents(); });
+    keepNowAndThen();
 }
 
 // How long the player took is kept, so a replay waits as long. A window closed during
@@ -39,6 +49,7 @@ void RecordingBackend::waitForKey() {
         throw;
     }
     recorder_.noteWait((machine_.nowMicros() - start) / 1000);
+    keepNowAndThen();
 }
 
 TimeOfDay RecordingBackend::timeOfDay() {

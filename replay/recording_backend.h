@@ -4,6 +4,7 @@
 // buffer, how long each wait for a key lasted, the window's close and every game end.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/backend/backend.h"
 #include "platform/crt/key_buffer.h"
@@ -13,7 +14,11 @@ namespace vexel::replay {
 
 class RecordingBackend final : public platform::Backend, private platform::KeyObserver {
 public:
-    RecordingBackend(platform::Backend& machine, Recorder& recorder) : machine_(machine), recorder_(recorder) {}
+    // `keep` is called every `keepEveryMicros` of the machine's clock, between steps, to
+    // keep the run so far: a run that is killed loses only its last seconds.
+    static constexpr std::uint64_t keepEveryMicros = 2'000'000;
+    RecordingBackend(platform::Backend& machine, Recorder& recorder, std::function<void()> keep = {})
+        : machine_(machine), recorder_(recorder), keep_(std::move(keep)) {}
     RecordingBackend(const RecordingBackend&) = delete;
     RecordingBackend& operator=(const RecordingBackend&) = delete;
 
@@ -33,9 +38,12 @@ private:
     void taken(const platform::KeyStroke& key) override { recorder_.noteKey(key); }
     template <typename Call>
     void step(Call call);
+    void keepNowAndThen();
 
     platform::Backend& machine_;
     Recorder& recorder_;
+    std::function<void()> keep_;
+    std::uint64_t keptAtMicros_ = 0;
 };
 
 }  // namespace vexel::replay

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t magicLength = sizeof replayMagic - 1;
 constexpr std::uint32_t hundredthsPerDay = 24u * 60 * 60 * 100;
-constexpr std::uint32_t longestWaitMillis = 86'400'000;
 constexpr std::size_t longestName = 32;
 constexpr std::size_t longestContents = 4096;
 
@@ -112,7 +111,9 @@ bool validName(std::string_view name) {
 void writeBody(Writer& out, const ReplayLog& log) {
     out.fixed(log.pictureDigest, 8);
     out.number(log.steps);
-    out.byte(log.closed ? 1 : 0);
+    out.byte(static_cast<std::uint8_t>(log.end));
+    out.number(log.paceMillis.size());
+    for (std::uint64_t millis : log.paceMillis) out.number(millis);
     out.number(log.seeds.size());
     for (std::uint64_t seed : log.seeds) out.fixed(seed, 8);
     out.number(log.times.size());
@@ -165,7 +166,7 @@ void readTimesAndKeys(Reader& in, ReplayLog& log) {
         if (key.character == 0 && key.scanCode == 0) in.fail("an empty key");
     }
     log.waitMillis.resize(in.count(1, "waits"));
-    for (std::uint32_t& wait : log.waitMillis) wait = static_cast<std::uint32_t>(in.number(longestWaitMillis, "wait"));
+    for (std::uint32_t& wait : log.waitMillis) wait = static_cast<std::uint32_t>(in.number(longestStepMillis, "wait"));
 }
 
 void readFilesAndCheckpoints(Reader& in, ReplayLog& log) {
@@ -226,9 +227,15 @@ ReplayReading decodeReplay(std::string_view bytes) {
     ReplayLog& log = result.log;
     log.pictureDigest = in.fixed(8);
     log.steps = in.number(std::uint64_t{1} << 48, "steps");
-    const std::uint8_t closed = in.byte();
-    if (closed > 1) in.fail("an unknown end of the run");
-    log.closed = closed == 1;
+    const std::uint8_t end = in.byte();
+    if (end > 2) in.fail("an unknown end of the run");
+    log.end = static_cast<RunEnd>(end);
+    // Every block of steps the run claims is a number in the file: a file cannot claim
+    // more steps than its size pays for.
+    const std::size_t blocks = in.count(1, "times of the steps");
+    if (!in.failed() && blocks != log.steps / paceSteps) in.fail("more steps than the recording's times cover");
+    if (!in.failed()) log.paceMillis.resize(blocks);
+    for (std::uint64_t& millis : log.paceMillis) millis = in.number(longestPaceMillis, "time of the steps");
     log.seeds.resize(in.count(8, "seeds"));
     for (std::uint64_t& seed : log.seeds) seed = in.fixed(8);
     if (!in.failed()) readTimesAndKeys(in, log);

@@ -12,7 +12,7 @@
 namespace vexel::replay {
 
 inline constexpr char replayMagic[] = "VEXELRPL";
-inline constexpr std::uint8_t replayVersion = 1;
+inline constexpr std::uint8_t replayVersion = 2;
 // No run the game records comes near this; a longer file is no replay.
 inline constexpr std::size_t replayFileLimit = 16u << 20;
 

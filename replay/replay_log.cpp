@@ -32,3 +32,13 @@ std::uint64_t screenDigest() {
 }
 
 }  // namespace vexel::replay
+
+namespace vexel::replay {
+
+std::uint64_t coveredMillis(const ReplayLog& log) {
+    std::uint64_t millis = 0;
+    for (std::uint64_t block : log.paceMillis) millis += block;
+    return millis;
+}
+
+}  // namespace vexel::replay

@@ -35,6 +35,19 @@ struct ReplayCheckpoint {
     std::uint64_t digest = 0;  // of the screen
 };
 
+// How a recorded run ended: by itself, by the window's close at its last step, or not
+// at all: the recording is kept every few seconds while the run goes on, and a run that
+// was killed leaves the last of them, cut at its last step.
+enum class RunEnd : std::uint8_t { byItself = 0, closed = 1, cut = 2 };
+
+// The recording notes the time every `paceSteps` steps, so that the steps a replay
+// claims are covered by bytes of the file: a check of any file ends in a time in
+// proportion to its size.
+inline constexpr std::uint64_t paceSteps = 1024;
+// A step lasts a day at most (the longest wait for a key a recording keeps).
+inline constexpr std::uint64_t longestStepMillis = 86'400'000;
+inline constexpr std::uint64_t longestPaceMillis = paceSteps * longestStepMillis;
+
 struct ReplayLog {
     std::uint64_t pictureDigest = 0;  // of the picture file the run was recorded with
     std::vector<std::uint64_t> seeds;
@@ -43,9 +56,13 @@ struct ReplayLog {
     std::vector<std::uint32_t> waitMillis;  // one per wait for a key
     std::vector<ReplayFileEvent> files;
     std::vector<ReplayCheckpoint> checkpoints;  // each game end, then the exit
+    std::vector<std::uint64_t> paceMillis;      // for every `paceSteps` steps, how long they took
     std::uint64_t steps = 0;                    // backend calls in all
-    bool closed = false;                        // the window was closed at the last step
+    RunEnd end = RunEnd::byItself;
 };
+
+// The time of the run the recording covers, in milliseconds: its whole blocks of steps.
+std::uint64_t coveredMillis(const ReplayLog& log);
 
 // Thrown from inside the game when a replayed run asks for something the recording does
 // not hold where it should: the run has come out differently.

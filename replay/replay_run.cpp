@@ -81,6 +81,11 @@ bool keepRecording(const ReplayLog& log, const std::string& file) {
     return false;
 }
 
+bool keepRecordingSoFar(const std::string& bytes, const std::string& file) {
+    DiskFiles disk;
+    return disk.replaceSoon(file, bytes);
+}
+
 ReplayReading readReplay(const std::string& name) {
     try {
         DiskFiles disk;
@@ -110,8 +115,9 @@ ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend) {
     }
     ReplayOutcome outcome;
     outcome.endedByPlayer = backend.endedByPlayer();
+    outcome.cut = backend.reachedCut();
     try {
-        if (!divergence && !outcome.endedByPlayer) recording.checkGameEnd(score, lines, level);
+        if (!divergence && !outcome.endedByPlayer && !outcome.cut) recording.checkGameEnd(score, lines, level);
     } catch (const ReplayDiverged& diverged) {
         divergence = diverged;
     }

@@ -28,6 +28,10 @@ std::optional<std::uint64_t> pictureDigest();
 std::string cannotRecordTo(const std::string& file);
 // Writes the recorded run; false, after one line on standard error, when it cannot.
 bool keepRecording(const ReplayLog& log, const std::string& file);
+// Keeps the run so far (Recorder::soFar) in its file while the run goes on; not waited
+// onto the disk, since a later keep or the run's end writes it again. False when it
+// cannot be written.
+bool keepRecordingSoFar(const std::string& bytes, const std::string& file);
 
 // The replay file, or why it cannot be played.
 ReplayReading readReplay(const std::string& name);
@@ -35,6 +39,7 @@ ReplayReading readReplay(const std::string& name);
 struct ReplayOutcome {
     std::string verdict;  // "" when the run came out as recorded, else where and why not
     bool endedByPlayer = false;
+    bool cut = false;  // the recording was cut (the run was killed); identical up to there
     std::size_t gameEndsPassed = 0;
 };
 // Plays the game back on `backend`, whose recording is `recording`, with the file access

@@ -30,7 +30,9 @@ public:
     const ReplayFileEvent& servedFile(FileOperation operation, std::string_view name);
     // The keys recorded for this step, into the key buffer.
     void deliverKeys();
-    bool closesHere() const { return log_.closed && step_ == log_.steps; }
+    bool closesHere() const { return log_.end == RunEnd::closed && step_ == log_.steps; }
+    // The recording was cut here: the run was killed after it was last kept.
+    bool cutsHere() const { return log_.end == RunEnd::cut && step_ == log_.steps; }
 
     // A game has ended (or the program): checked against the recording.
     void checkGameEnd(std::uint16_t score, std::uint8_t lines, std::uint8_t level);

@@ -1,5 +1,6 @@
 #include "replay/replaying_backend.h"
 
+#include "engine/game_state.h"
 #include "platform/crt/deadline_clock.h"
 
 namespace vexel::replay {
@@ -22,6 +23,11 @@ void ReplayingBackend::step(Call call) {
     machineWithoutKeys(call);
     if (recording_.closesHere()) throw ProgramClosed{};
     recording_.deliverKeys();
+    if (recording_.cutsHere()) {
+        recording_.checkGameEnd(score, lines, level);
+        reachedCut_ = true;
+        throw ProgramClosed{};
+    }
 }
 
 template <typename Call>

@@ -32,6 +32,8 @@ public:
     }
     // The player ended the replay: Escape twice, or the window closed.
     bool endedByPlayer() const { return endedByPlayer_; }
+    // The replay reached the step where its recording was cut, and was as recorded there.
+    bool reachedCut() const { return reachedCut_; }
 
 private:
     // While a replay runs, the player's keys are only looked at: Escape twice ends it.
@@ -46,6 +48,7 @@ private:
     unsigned speed_;
     int escapesInARow_ = 0;
     bool endedByPlayer_ = false;
+    bool reachedCut_ = false;
 };
 
 }  // namespace vexel::replay

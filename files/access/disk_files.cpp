@@ -58,7 +58,7 @@ bool permissionsFor(const std::string& target, mode_t& mode) {
 // The new contents are on the disk, in full, before they take the old file's name. The
 // file is made under a name no other file has (created exclusively, so never through a
 // link that someone put there).
-bool writeTemporary(const std::string& target, std::string_view contents, mode_t mode, std::string& temporary) {
+bool writeTemporary(const std::string& target, std::string_view contents, mode_t mode, bool sync, std::string& temporary) {
     temporary = target + temporarySuffix;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -68,7 +68,7 @@ bool writeTemporary(const std::string& target, std::string_view contents, mode_t
     // Held while it is written, so that a copy of the game starting meanwhile never
     // takes it for one a killed writer left.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && (!sync || ::fsync(fd) == 0);
     return ::close(fd) == 0 && written;
 }
 
@@ -94,12 +94,12 @@ TextFile readFromDisk(std::string_view name, std::size_t limit) {
     return file;
 }
 
-bool replaceOnDisk(std::string_view name, std::string_view contents) {
+bool replaceOnDisk(std::string_view name, std::string_view contents, bool sync) {
     const std::string target(name);
     mode_t mode = 0;
     if (!permissionsFor(target, mode)) return false;
     std::string temporary;
-    if (!writeTemporary(target, contents, mode, temporary) || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!writeTemporary(target, contents, mode, sync, temporary) || std::rename(temporary.c_str(), target.c_str()) != 0) {
         if (!temporary.empty()) ::unlink(temporary.c_str());
         return false;
     }
@@ -133,7 +133,11 @@ bool DiskFiles::exists(std::string_view name) {
 
 TextFile DiskFiles::read(std::string_view name, std::size_t limit) { return readFromDisk(name, limit); }
 
-bool DiskFiles::replace(std::string_view name, std::string_view contents) { return replaceOnDisk(name, contents); }
+bool DiskFiles::replace(std::string_view name, std::string_view contents) { return replaceOnDisk(name, contents, true); }
+
+bool DiskFiles::replaceSoon(std::string_view name, std::string_view contents) {
+    return replaceOnDisk(name, contents, false);
+}
 
 std::unique_ptr<FileAccess::Lock> DiskFiles::lockFolder(std::string_view name) {
     const int fd = ::open(folderOf(std::string(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -25,6 +25,10 @@ public:
     bool exists(std::string_view name) override;
     TextFile read(std::string_view name, std::size_t limit) override;
     bool replace(std::string_view name, std::string_view contents) override;
+    // As `replace`, whole and never through a link, but not waited onto the disk: for a
+    // file kept again every few seconds, which a killed program must not lose but a
+    // machine's crash may.
+    bool replaceSoon(std::string_view name, std::string_view contents);
     std::unique_ptr<Lock> lockFolder(std::string_view name) override;
 };
 

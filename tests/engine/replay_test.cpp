@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -63,9 +68,51 @@ TEST_F(ReplayTest, AWindowClosedWhileTheGameWaitsForAKeyChecksIdentical) {
     });
     const std::string bytes = recordedWithPicture();
     machine.onWaitForKey(nullptr);
-    ASSERT_TRUE(decodeReplay(bytes).log.closed);
+    ASSERT_EQ(decodeReplay(bytes).log.end, RunEnd::closed);
     std::string said;
     EXPECT_EQ(check(bytes, said), 0) << said;
+}
+
+// The recording is kept as the run goes: a run killed in its second game leaves a replay
+// of all but its last seconds, which checks identical up to where it was cut and says so.
+TEST_F(ReplayTest, ARunKilledMidwayLeavesARecordingThatChecksUpToItsCut) {
+    // The run's time at the kill, from the killed run to the test.
+    auto* killedAt = static_cast<std::uint64_t*>(
+        ::mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(killedAt, MAP_FAILED);
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        int passes = 0;
+        machine.onSleep([&] {
+            if (++passes < 200'000) return;  // in the second game
+            *killedAt = machine.millis();
+            ::kill(::getpid(), SIGKILL);
+        });
+        typeTwoGames();
+        app::recordOn(machine, "recorded.rpl");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(run, &status, 0), run);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run was killed";
+    ReplayReading reading = decodeReplay(readFile("recorded.rpl"));
+    ASSERT_TRUE(reading.ok) << reading.error;
+    EXPECT_EQ(reading.log.end, RunEnd::cut);
+    EXPECT_GE(coveredMillis(reading.log) + 2'000 + 1'024, *killedAt) << "no more than the last seconds lost";
+    ::munmap(killedAt, sizeof(std::uint64_t));
+    reading.log.pictureDigest = digestOf(readFile("vexel.pic"));
+    std::string said;
+    EXPECT_EQ(check(encodeReplay(reading.log), said), 0) << said;
+    EXPECT_NE(said.find("game 1: score "), std::string::npos) << said;
+    EXPECT_NE(said.find("identical: 1 game, " + std::to_string(reading.log.steps) + " passes"), std::string::npos) << said;
+    EXPECT_NE(said.find("the recording ends there, cut about " + std::to_string(coveredMillis(reading.log) / 1000) + " s"),
+              std::string::npos)
+        << said;
+    // What the cut recording holds is checked too: a changed key still diverges.
+    ReplayLog changed = reading.log;
+    changed.keys[3].character ^= 1;
+    EXPECT_EQ(check(encodeReplay(changed), said), 1) << said;
 }
 
 TEST_F(ReplayTest, ARecordedRunChecksIdenticalAndWritesNothing) {
@@ -105,7 +152,7 @@ TEST_F(ReplayTest, DamagedReplaysAreRefusedWithTheirReason) {
     std::string digitChanged = good;
     digitChanged[good.size() / 2] ^= 0x10;
     std::string otherVersion = good;
-    otherVersion[8] = 2;
+    otherVersion[8] = 3;
     struct Case {
         const char* what;
         std::string bytes;
@@ -119,11 +166,13 @@ TEST_F(ReplayTest, DamagedReplaysAreRefusedWithTheirReason) {
         {"cut in the middle", good.substr(0, good.size() / 2), 2, "damaged"},
         {"cut by one byte", good.substr(0, good.size() - 1), 2, "damaged"},
         {"a digit changed", digitChanged, 2, "damaged"},
-        {"another version", otherVersion, 2, "another version (2; this game reads version 1)"},
+        {"another version", otherVersion, 2, "another version (3; this game reads version 2)"},
         {"another picture file", reencoded([](auto& log) { log.pictureDigest ^= 1; }), 2, "another picture file"},
         {"a file name the game never uses", reencoded([](auto& log) { log.files[0].name = "../x"; }), 2,
          "a file name the game never uses"},
         {"no exit digest", reencoded([](auto& log) { log.checkpoints.clear(); }), 2, "no exit digest"},
+        {"steps its times do not cover", reencoded([](auto& log) { log.steps = std::uint64_t{1} << 48; }), 2,
+         "more steps than the recording's times cover"},
         {"a key changed", reencoded([](auto& log) { log.keys[3].character ^= 1; }), 1, "diverged at pass "},
         {"a screen digest changed", reencoded([](auto& log) { log.checkpoints[0].digest ^= 1; }), 1,
          "diverged at pass "},
