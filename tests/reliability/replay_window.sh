@@ -2,7 +2,8 @@
 # The real program records a short run under a virtual display (a game played a while,
 # the window then closed in play), and the recording is checked without a window: it
 # must come out identical. Then it is played back in the window at four times the speed
-# and must end by itself with exit code 0.
+# and must end by itself with exit code 0. A recording ended by SIGHUP, and one killed
+# in play, check too.
 #   replay_window.sh VEXEL_BINARY RUN_DIR X11_HELPER
 set -u
 binary=$1 staged=$2 helper=$3
@@ -44,4 +45,24 @@ wait "$game_pid"; code=$?; game_pid=""
 check=$(cd "$work/game" && "$binary" --check hup.rpl); code=$?
 if [ "$code" -ne 0 ] || ! echo "$check" | grep -q "^identical"; then fail "the SIGHUP recording's check said ($code): $check"; fi
 echo "a recording ended by SIGHUP: $check"
+# A recording killed in play (kill -9, a crash) loses only its last seconds: the replay
+# kept as the run went checks identical up to its cut and says where that was.
+game_args="--record killed.rpl" start_game
+wait_for 66 92 FF0000 "the splash, recording to be killed"
+started=$(date +%s)
+key space
+wait_for 300 250 00AA00 "the start menu, recording to be killed"
+key Return; sleep 0.6; key space; sleep 1
+for move in Left Up Right space Down Left Up Right; do key "$move"; sleep 0.5; done
+alive=$(($(date +%s) - started))
+kill -KILL "$game_pid"; wait "$game_pid"; game_pid=""
+check=$(cd "$work/game" && "$binary" --check killed.rpl); code=$?
+echo "a recording killed after $alive s: $check"
+cut=$(echo "$check" | sed -n 's/.*cut about \([0-9]*\) s into the run.*/\1/p')
+if [ "$code" -ne 0 ] || ! echo "$check" | grep -q "^identical" || [ -z "$cut" ]; then
+  fail "the killed recording's check said ($code): $check"
+fi
+# Lost at most: the two seconds between keeps, the last second the file's times of the
+# steps do not cover, and the seconds rounded down on both sides.
+[ "$cut" -ge $((alive - 5)) ] || fail "the killed recording lost $((alive - cut)) s"
 echo "replay test passed"
