@@ -1,5 +1,5 @@
 // The program's entry in a page: the game on the web backend, in the folder the page
-// keeps in IndexedDB (made ready by the page before this runs).
+// keeps, with its written files in IndexedDB (made ready by the page before this runs).
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -9,11 +9,11 @@
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
-#include "files/access/disk_files.h"
 #include "platform/backend/backend.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/picture/render.h"
 #include "platform/web/web_backend.h"
+#include "platform/web/web_files.h"
 
 namespace {
 const vexel::platform::WebBackend* page = nullptr;
@@ -44,7 +44,7 @@ int main() {
     vexel::platform::WebBackend backend;
     page = &backend;
     vexel::platform::BackendScope scope(backend);
-    vexel::DiskFiles folder;  // the page's folder, kept in IndexedDB
+    vexel::platform::WebFiles folder;
     vexel::FileAccessScope files(folder);
     const int code = vexel::platform::runProgram(vexel::mainProgram);
     pageEnded();

@@ -1,14 +1,13 @@
 // Writes facts.js: what the web page must know of the game, taken from the game's own
 // constants, so the page never keeps a copy of them: the picture's size, the scan codes
 // of the keys the page translates, the files shipped with the game, and the files the
-// game writes with the name of the writer's temporary beside them.
+// game writes (which the page keeps).
 //   make_web_facts OUTPUT
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "files/access/disk_files.h"
 #include "files/game_files.h"
 #include "files/high_scores.h"
 #include "files/picture_file.h"
@@ -48,9 +47,8 @@ std::string facts() {
            "  // The files shipped with the game; the table is the player's once it is there.\n"
            "  shippedFiles: ['" + std::string(driverFileName) + "', '" + pictureFileName + "', '" + highScoreFileName + "'],\n"
            "  highScoreFile: '" + highScoreFileName + "',\n"
-           "  // The files the game writes; each is written as its name and this many characters more.\n"
-           "  writtenFiles: [" + written + "],\n"
-           "  temporaryLength: " + std::to_string(sizeof temporarySuffix - 1) + "\n"
+           "  // The files the game writes.\n"
+           "  writtenFiles: [" + written + "]\n"
            "};\n";
 }
 

@@ -1,5 +1,5 @@
 // The page's part of the game, run before the program: the canvas and its scaling, the
-// sound, full screen, and the game folder kept in the browser's IndexedDB. What it must
+// sound, full screen, and the game's files kept in the browser's IndexedDB. What it must
 // know of the game comes from facts.js, written from the game's own constants.
 var Module = typeof Module !== 'undefined' ? Module : {};
 var width = VexelFacts.screenWidth, height = VexelFacts.screenHeight;
@@ -83,69 +83,142 @@ Module.vexelTone = function (hertz) {
 };
 window.addEventListener('pointerdown', Module.vexelStartAudio);
 
-// The game folder: /vexel, kept in IndexedDB. The shipped files come with the page
-// (/shipped); the high scores are copied only when the folder has none, the picture file
-// and the marker always follow the page.
+// The game folder: /vexel in the page's memory. The shipped files come with the page
+// (/shipped) and follow it; the files the game writes are kept in IndexedDB, each as that
+// one file (the database "vexel", its store "files", the file's name its key), so a page
+// never changes a file it did not write. Before each read of one of them the page takes
+// it from IndexedDB again, so it sees what another page of the game wrote meanwhile; and
+// the table's read, insert and write hold a lock that spans the pages (see WebFiles).
+Module.vexelFolder = {
+  database: null,
+  warned: false,
+  kept: function (name) { return VexelFacts.writtenFiles.indexOf(name) >= 0; },
+  open: function () {
+    if (!this.database) this.database = new Promise(function (resolve, reject) {
+      if (!window.indexedDB) throw new Error('this browser has no IndexedDB');
+      const request = indexedDB.open('vexel', 1);
+      request.onupgradeneeded = function () {
+        request.result.createObjectStore('files');
+        Module.vexelFolder.created = true;
+      };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { reject(request.error); };
+    });
+    return this.database;
+  },
+  // One transaction on the store; its result once it is committed.
+  transact: async function (mode, action) {
+    const transaction = (await this.open()).transaction('files', mode);
+    const request = action(transaction.objectStore('files'));
+    return new Promise(function (resolve, reject) {
+      transaction.oncomplete = function () { resolve(request.result); };
+      transaction.onerror = transaction.onabort = function () { reject(transaction.error); };
+    });
+  },
+  warn: function (error) {
+    if (!this.warned) console.error('vexel: the game folder cannot be kept in this browser: ' + error);
+    this.warned = true;
+  },
+  // Every kept file into the folder, at the start.
+  load: async function () {
+    try {
+      if ((await this.open()) && this.created) await this.takeOver();
+      const names = await this.transact('readonly', function (store) { return store.getAllKeys(); });
+      const files = await this.transact('readonly', function (store) { return store.getAll(); });
+      names.forEach(function (name, i) {
+        if (Module.vexelFolder.kept(name)) FS.writeFile('/vexel/' + name, files[i]);
+      });
+    } catch (error) { this.warn(error); }
+  },
+  // Earlier builds of the page kept the whole folder in one database of the runtime's
+  // ("/vexel", its store "FILE_DATA", a file's path its key): the game's files found
+  // there come into the new store once, when it is made. That database is left as it is.
+  takeOver: async function () {
+    const old = await new Promise(function (resolve) {
+      const request = indexedDB.open('/vexel');
+      request.onupgradeneeded = function () { request.transaction.abort(); };  // there is none
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { resolve(null); };
+    });
+    if (!old || !old.objectStoreNames.contains('FILE_DATA')) return;
+    const entries = await new Promise(function (resolve) {
+      const found = [];
+      const cursor = old.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = function () {
+        if (!cursor.result) { resolve(found); return; }
+        found.push([String(cursor.result.key), cursor.result.value]);
+        cursor.result.continue();
+      };
+      cursor.onerror = function () { resolve(found); };
+    });
+    old.close();
+    for (const [path, entry] of entries) {
+      const name = path.slice(path.lastIndexOf('/') + 1);
+      if (path === '/vexel/' + name && this.kept(name) && entry && entry.contents instanceof Uint8Array)
+        await this.store(name, entry.contents);
+    }
+  },
+  // The file as IndexedDB holds it now, into the folder; the folder's copy stays when
+  // IndexedDB holds none.
+  fetch: async function (name) {
+    if (!this.kept(name)) return;
+    try {
+      const contents = await this.transact('readonly', function (store) { return store.get(name); });
+      if (contents instanceof Uint8Array) FS.writeFile('/vexel/' + name, contents);
+    } catch (error) { this.warn(error); }
+  },
+  // True once the file is committed, whole.
+  store: async function (name, contents) {
+    try {
+      await this.transact('readwrite', function (store) { return store.put(contents, name); });
+      return true;
+    } catch (error) {
+      this.warn(error);
+      return false;
+    }
+  },
+  // The lock of the game folder, shared by every page of the game: true once it is held,
+  // false when another page kept it for longer than a second. A page that cannot lock
+  // (no Web Locks, as on a page not served securely) counts as locked: its writes stay
+  // whole all the same.
+  release: null,
+  lock: function () {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise(function (resolve) {
+      const giveUp = new AbortController();
+      const timer = setTimeout(function () { giveUp.abort(); }, 1000);
+      navigator.locks.request('vexel-game-folder', {signal: giveUp.signal}, function () {
+        clearTimeout(timer);
+        resolve(true);
+        return new Promise(function (release) { Module.vexelFolder.release = release; });
+      }).catch(function () { resolve(false); });
+    });
+  },
+  unlock: function () {
+    if (this.release) this.release();
+    this.release = null;
+  }
+};
+// The kept files are loaded while the runtime makes ready; once all it waits for is
+// there (the shipped files too), the shipped files join them: the picture file and the
+// marker always, the table only when none was kept.
 Module.preRun = Module.preRun || [];
-// The runtime runs these in the reverse order of their pushing: each checks first what
-// it uses or wraps.
 Module.preRun.push(function () {
-  ['FS.mkdir', 'FS.mount', 'FS.syncfs', 'FS.chdir', 'FS.readFile', 'FS.writeFile'].forEach(function (path) {
+  ['FS.mkdir', 'FS.chdir', 'FS.readFile', 'FS.writeFile', 'FS.analyzePath'].forEach(function (path) {
     Module.vexelRequire(FS, path);
   });
   FS.mkdir('/vexel');
-  FS.mount(IDBFS, {}, '/vexel');
   addRunDependency('game-folder');
-  FS.syncfs(true, function () {
-    VexelFacts.shippedFiles.forEach(function (name) {
-      var target = '/vexel/' + name;
-      if (name === VexelFacts.highScoreFile && FS.analyzePath(target).exists) return;
-      FS.writeFile(target, FS.readFile('/shipped/' + name));
-    });
-    FS.chdir('/vexel');
-    removeRunDependency('game-folder');
+  Module.vexelFolder.load().then(function () { removeRunDependency('game-folder'); });
+});
+Module.onRuntimeInitialized = function () {
+  VexelFacts.shippedFiles.forEach(function (name) {
+    const target = '/vexel/' + name;
+    if (name === VexelFacts.highScoreFile && FS.analyzePath(target).exists) return;
+    FS.writeFile(target, FS.readFile('/shipped/' + name));
   });
-});
-
-// Written files are renamed into place whole; at each such rename the folder goes to
-// IndexedDB in one transaction, so a reload keeps the old file or the new one. A file on
-// its way (the writer's temporary: its target's name and a few characters more) never
-// goes there: the runtime keeps the folder at the writer's fsync too, before the rename,
-// and a page closed between the two would keep the temporary for good.
-Module.vexelTemporary = function (path) {
-  var name = path.slice(path.lastIndexOf('/') + 1);
-  return VexelFacts.writtenFiles.some(function (target) {
-    return name.length === target.length + VexelFacts.temporaryLength && name.indexOf(target + '.') === 0;
-  });
+  FS.chdir('/vexel');
 };
-Module.preRun.push(function () {
-  Module.vexelRequire(IDBFS, 'IDBFS.getLocalSet');
-  var localSet = IDBFS.getLocalSet;
-  IDBFS.getLocalSet = function (mount, callback) {
-    localSet(mount, function (error, set) {
-      if (!error) Object.keys(set.entries).forEach(function (path) {
-        if (Module.vexelTemporary(path)) delete set.entries[path];
-      });
-      callback(error, set);
-    });
-  };
-});
-Module.vexelKeepFiles = function () {
-  // Out of the call that wrote: the folder is read as it stands once the game waits.
-  setTimeout(function () {
-    FS.syncfs(false, function (error) { if (error) console.error('vexel: the game folder could not be kept: ' + error); });
-  }, 0);
-};
-Module.preRun.push(function () {
-  Module.vexelRequire(FS, 'FS.rename');
-  var rename = FS.rename;
-  FS.rename = function (from, to) {
-    rename(from, to);
-    var target = String(to).charAt(0) === '/' ? String(to) : FS.cwd() + '/' + to;
-    if (target.indexOf('/vexel/') === 0) Module.vexelKeepFiles();
-  };
-});
 Module.vexelEnded = function () {
-  Module.vexelKeepFiles();
   document.getElementById('ended').style.display = 'block';
 };

@@ -2,8 +2,8 @@
 // The web backend: the game in a page, on the browser's own interfaces. The picture goes
 // to a canvas, scaled by the largest whole number that fits the page on black; keys come
 // from the page's key events in the classic codes; the speaker is a square wave of Web
-// Audio; the files live in the browser's IndexedDB. The game's blocking waits give the
-// page back to the browser (Asyncify) until they end.
+// Audio. The game's blocking waits give the page back to the browser (Asyncify) until
+// they end. The files are WebFiles' (web_files.h).
 
 #include <cstdint>
 #include <vector>

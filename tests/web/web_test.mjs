@@ -1,7 +1,7 @@
 // The web build in Debian's headless Chromium: the count-down, the splash, the start
 // menu and its tone, play, the pause screen, a key held while the page loses focus, the
 // in-game menu, a game played to its end, a name for the table, the table kept over a
-// reload of the page, and saves cut short by reloads. Pixels are read from the canvas at
+// reload of the page, saves cut short by reloads, and two pages of the game at once. Pixels are read from the canvas at
 // the game's own coordinates, and where the game waits for a key the whole canvas is
 // compared with the picture the game drew.
 //   node web_test.mjs URL
@@ -19,15 +19,15 @@ page.on('console', message => {
 });
 await page.setViewport({width: 1400, height: 1050});
 
-const pixel = (x, y) => pixelOf(page, x, y);
-async function waitFor(x, y, colour, what, seconds = 20) {
-  if (await pixelBecomes(page, x, y, colour, seconds)) return true;
-  fail(`${what}: pixel (${x}, ${y}) is ${await pixel(x, y)}, expected ${colour}; keys waiting in the page: ` +
-       await page.evaluate(() => JSON.stringify(Module.vexelKeys)));
-  await page.screenshot({path: 'web-test-failure.png'});
+const pixel = (x, y, on = page) => pixelOf(on, x, y);
+async function waitFor(x, y, colour, what, seconds = 20, on = page) {
+  if (await pixelBecomes(on, x, y, colour, seconds)) return true;
+  fail(`${what}: pixel (${x}, ${y}) is ${await pixel(x, y, on)}, expected ${colour}; keys waiting in the page: ` +
+       await on.evaluate(() => JSON.stringify(Module.vexelKeys)));
+  await on.screenshot({path: 'web-test-failure.png'});
   return false;
 }
-const key = async (name) => { await page.keyboard.press(name); await sleep(120); };
+const key = async (name, on = page) => { await on.keyboard.press(name); await sleep(120); };
 // Pixels of the canvas that differ from the game's own picture.
 const differFromGame = () => page.evaluate(() => {
   const start = Module._vexelGamePicture() >> 2;
@@ -59,11 +59,45 @@ const listenToTones = () => page.evaluate(() => {
   Module.vexelTone = (hertz) => { window.tones.push(hertz); tone(hertz); };
 });
 
-async function openToStartMenu() {
-  if (!await waitFor(66, 92, 'FF0000', 'the splash', 15)) return false;
-  await key('Space');
-  return waitFor(300, 250, '00AA00', 'the start menu');
+async function openToStartMenu(on = page) {
+  if (!await waitFor(66, 92, 'FF0000', 'the splash', 15, on)) return false;
+  await key('Space', on);
+  return waitFor(300, 250, '00AA00', 'the start menu', 20, on);
 }
+
+// From play: soft drops until the well is full and the message box stands in the well,
+// then the name for the table. The box waits for a key pressed after it is shown: a Down
+// that reached the page after it was drawn may have answered it already, and the name
+// entry stands there instead. True once the table is shown.
+async function playToTheTable(name, on = page) {
+  const nameEntry = async () => await pixel(102, 250, on) === 'FFFFFF';
+  // The box: its white frame's left edge beside its blue, where the well's cells (which
+  // the fill paints in all colours) have no edge.
+  const messageBox = async () => await pixel(351, 240, on) === 'FFFFFF' && await pixel(360, 210, on) === '5555FF';
+  let over = false;
+  for (const start = Date.now(); Date.now() - start < 90000 && !over;) {
+    await on.keyboard.press('ArrowDown');
+    over = await messageBox() || await nameEntry();
+  }
+  if (!over) {
+    fail('the game did not end');
+    return false;
+  }
+  // Long enough for the name entry's frame to zoom in; the box still there waits for a key.
+  await sleep(1500);
+  if (await messageBox()) await key('x', on);
+  if (!await waitFor(102, 250, 'FFFFFF', 'name entry', 20, on)) return false;
+  await on.keyboard.type(name);
+  await key('Enter', on);
+  return waitFor(10, 10, '00AAAA', 'the high-score table', 20, on);
+}
+
+// The first line of the table as the page's folder holds it after a load.
+const tableOf = (on) => on.evaluate(() => {
+  try { return new TextDecoder().decode(FS.readFile('/vexel/vexel.his')).split('\r\n'); } catch (e) { return []; }
+});
+const loaded = (on) => on.waitForFunction(() => typeof FS !== 'undefined' && FS.analyzePath('/vexel/EGAVGA.BGI').exists &&
+                                          FS.cwd() === '/vexel', {timeout: 10000});
 
 const opened = Date.now();
 await page.goto(url);
@@ -118,73 +152,45 @@ if (await openToStartMenu()) {
     await key('Enter');
   }
   await sleep(500);
-  // Soft drops until the well is full and the message box stands in the well. The box
-  // waits for a key pressed after it is shown: a Down that reached the page after it was
-  // drawn may have answered it already, and the name entry stands there instead.
-  const nameEntry = async () => await pixel(102, 250) === 'FFFFFF';
-  // The box: its white frame's left edge beside its blue, where the well's cells (which
-  // the fill paints in all colours) have no edge.
-  const messageBox = async () => await pixel(351, 240) === 'FFFFFF' && await pixel(360, 210) === '5555FF';
-  let over = false;
-  for (const start = Date.now(); Date.now() - start < 90000 && !over;) {
-    await page.keyboard.press('ArrowDown');
-    over = await messageBox() || await nameEntry();
-  }
-  if (!over) fail('the game did not end');
-  else {
-    // Long enough for the name entry's frame to zoom in; the box still there waits for a key.
-    await sleep(1500);
-    if (await messageBox()) await key('x');
-    if (await waitFor(102, 250, 'FFFFFF', 'name entry')) {
-      await page.keyboard.type('Web');
-      await key('Enter');
-      if (await waitFor(10, 10, '00AAAA', 'the high-score table')) {
-        await sleep(2000);  // the table's frame zooms in for almost two seconds
-        await showsTheGame('the high-score table');
-        // The table is kept in IndexedDB: after a reload the game folder still holds it.
-        await sleep(500);
-        await page.reload();
-        await page.waitForFunction(() => typeof FS !== 'undefined' && FS.analyzePath('/vexel/vexel.his').exists,
-                                   {timeout: 10000}).catch(() => {});
-        const table = await page.evaluate(() => {
-          try { return new TextDecoder().decode(FS.readFile('/vexel/vexel.his')); } catch (e) { return ''; }
-        });
-        console.log('after a reload the table holds: ' + JSON.stringify(table.split('\r\n')[0]));
-        if (!/^\d+ Web$/.test(table.split('\r\n')[0])) fail('the new high score, named exactly Web, did not survive the reload');
-      }
-    }
+  if (await playToTheTable('Web')) {
+    await sleep(2000);  // the table's frame zooms in for almost two seconds
+    await showsTheGame('the high-score table');
+    // The table is kept in IndexedDB: after a reload the game folder still holds it.
+    await sleep(500);
+    await page.reload();
+    await loaded(page).catch(() => {});
+    const table = await tableOf(page);
+    console.log('after a reload the table holds: ' + JSON.stringify(table[0]));
+    if (!/^\d+ Web$/.test(table[0])) fail('the new high score, named exactly Web, did not survive the reload');
   }
 }
 
-// A save into slot 0 and the page reloaded by itself: between the writer's fsync (which
-// keeps the folder in IndexedDB) and its rename, at once after the rename, or a few
-// milliseconds later while the browser keeps the folder. What the browser keeps is the
-// slot as it was before or the whole new one, and no piece of a file on its way.
-const slot = () => page.evaluate(() => {
-  const names = FS.readdir('/vexel').filter(name => name.startsWith('vexel0.sav'));
+// A save into slot 0 and the page reloaded by itself: before IndexedDB was given the
+// slot, while it takes it, or a few milliseconds after it holds it. What the browser keeps
+// is the slot as it was before or the whole new one, and nothing but the game's files.
+const slot = () => page.evaluate(async () => {
   const path = '/vexel/vexel0.sav';
+  const names = await Module.vexelFolder.transact('readonly', store => store.getAllKeys());
   return {names, contents: FS.analyzePath(path).exists ? new TextDecoder().decode(FS.readFile(path)) : null};
 });
 const reloadDuringSave = (when) => page.evaluate((when) => {
   sessionStorage.removeItem('written');
-  if (when === 'before the rename') {
-    // The first keeping of the folder is the writer's fsync: once it is done the page
-    // goes, and the writer never gets to its rename.
-    const syncfs = IDBFS.syncfs;
-    IDBFS.syncfs = (mount, populate) => syncfs(mount, populate, () => location.reload());
-    return;
-  }
-  const rename = FS.rename;
-  FS.rename = (from, to) => {
-    rename(from, to);
-    if (!String(to).endsWith('vexel0.sav')) return;
-    sessionStorage.setItem('written', new TextDecoder().decode(FS.readFile('/vexel/vexel0.sav')));
-    if (when === 'at once') location.reload();
-    else setTimeout(() => location.reload(), when);
+  const folder = Module.vexelFolder, store = folder.store;
+  folder.store = (name, contents) => {
+    if (name !== 'vexel0.sav') return store.call(folder, name, contents);
+    sessionStorage.setItem('written', new TextDecoder().decode(contents));
+    if (when === 'before it is kept') {
+      location.reload();
+      return new Promise(() => {});
+    }
+    const kept = store.call(folder, name, contents);
+    if (when === 'while it is kept') location.reload();
+    else kept.then(() => setTimeout(() => location.reload(), when));
+    return kept;
   };
 }, when);
 let before = null;
-for (const [round, when] of ['before the rename', 'at once', 0, 1, 3].entries()) {
+for (const [round, when] of ['before it is kept', 'while it is kept', 0, 1, 3].entries()) {
   if (!await openToStartMenu()) break;
   await key('Enter'); await sleep(400); await key('Space'); await sleep(1000);
   // A piece more in the well each round, so each save differs from the one before.
@@ -197,31 +203,76 @@ for (const [round, when] of ['before the rename', 'at once', 0, 1, 3].entries())
   if (round > 0 && old !== before) fail('the slot is not what the last round kept');
   await reloadDuringSave(when);
   await Promise.all([page.waitForNavigation({timeout: 10000}), page.keyboard.press('Enter')]);  // slot 0
-  await page.waitForFunction(() => typeof FS !== 'undefined' && FS.analyzePath('/vexel/EGAVGA.BGI').exists, {timeout: 10000});
+  await loaded(page);
   const kept = await slot(), written = await page.evaluate(() => sessionStorage.getItem('written'));
   const which = written !== null && kept.contents === written ? 'the new one' : kept.contents === old ? 'the old one' : 'neither';
-  console.log(`reloaded ${typeof when === 'number' ? when + ' ms after the rename' : when}: the slot is ${which}`);
+  console.log(`reloaded ${typeof when === 'number' ? when + ' ms after IndexedDB held it' : when}: the slot is ${which}`);
   if (which === 'neither') fail(`a reload during a save left a slot of ${kept.contents?.length} bytes`);
   if (written !== null && written === old) fail('the save wrote what the slot held before');
-  if (kept.names.length > (kept.contents === null ? 0 : 1)) fail('a reload during a save left ' + kept.names.join(', '));
+  if (typeof when === 'number' && which !== 'the new one') fail('a save IndexedDB held was lost at a reload');
+  const strangers = kept.names.filter(name => !['vexel.his', 'vexel0.sav'].includes(name));
+  if (strangers.length > 0) fail('IndexedDB holds ' + strangers.join(', '));
   before = kept.contents;
 }
-// A runtime without a function the page wraps: the page says which, in one line, and
+
+// Two pages of the game at once, both opened before either wrote: one saves a game, then
+// each ends a game with a name. Both names are in the table, and the save is still there:
+// a page writes only its own file, and reads the table again under the folder's lock.
+const other = await browser.newPage();
+await other.setViewport({width: 1400, height: 1050});
+other.on('pageerror', error => fail('the second page: ' + error.message));
+await page.reload();
+await other.goto(url);
+if (await openToStartMenu(page) && await openToStartMenu(other)) {
+  await key('Enter'); await sleep(400); await key('Space'); await sleep(1000);
+  await key('Escape');
+  if (await waitFor(320, 2, '0000AA', 'the in-game menu of the first page')) {
+    for (let i = 0; i < 4; ++i) await key('ArrowDown');  // SAVE GAME
+    await key('Enter'); await sleep(2000);  // the dialog zooms in
+    await key('ArrowDown'); await key('Enter'); await sleep(2500);  // slot 1; "Game Saved" for two seconds
+    for (let i = 0; i < 4; ++i) await key('ArrowUp');  // CONTINUE
+    await key('Enter');
+  }
+  const saved = await page.evaluate(() => FS.analyzePath('/vexel/vexel1.sav').exists &&
+                                          new TextDecoder().decode(FS.readFile('/vexel/vexel1.sav')));
+  if (!saved) fail('the first page did not save into slot 1');
+  await key('Enter', other); await sleep(400); await key('Space', other); await sleep(1000);
+  await other.bringToFront();
+  const secondEnded = await playToTheTable('Two', other);
+  await page.bringToFront();
+  if (secondEnded && await playToTheTable('One')) {
+    const third = await browser.newPage();
+    await third.goto(url);
+    await loaded(third);
+    const table = await tableOf(third);
+    const slotNow = await third.evaluate(() => FS.analyzePath('/vexel/vexel1.sav').exists &&
+                                                 new TextDecoder().decode(FS.readFile('/vexel/vexel1.sav')));
+    console.log('two pages at once: the table holds ' + JSON.stringify(table.slice(0, 3)) +
+                `; the first page's save is ${slotNow === saved ? 'still there' : 'lost'}`);
+    if (!table.some(line => / One$/.test(line)) || !table.some(line => / Two$/.test(line)))
+      fail('two pages at once: a name was lost from the table');
+    if (slotNow !== saved) fail("two pages at once: the first page's save was lost");
+    await third.close();
+  }
+}
+await other.close();
+
+// A runtime without a function the page uses: the page says which, in one line, and
 // goes no further.
 const lacking = await browser.newPage();
 await lacking.evaluateOnNewDocument(() => {
   let kept;
-  Object.defineProperty(window, 'IDBFS', {configurable: true, get: () => kept,
-                                          set: value => { delete value.getLocalSet; kept = value; }});
+  Object.defineProperty(window, 'FS', {configurable: true, get: () => kept,
+                                       set: value => { delete value.chdir; kept = value; }});
 });
 await lacking.goto(url);
 const said = await lacking.waitForFunction(() => {
   const ended = document.getElementById('ended');
   return ended && ended.style.display === 'block' && ended.textContent;
 }, {timeout: 10000}).then(handle => handle.jsonValue(), () => '');
-console.log(`without IDBFS.getLocalSet the page says: ${JSON.stringify(said)}`);
-if (said !== 'vexel: the page cannot start: this build of the runtime has no IDBFS.getLocalSet')
-  fail('a runtime without IDBFS.getLocalSet was not named in one line');
+console.log(`without FS.chdir the page says: ${JSON.stringify(said)}`);
+if (said !== 'vexel: the page cannot start: this build of the runtime has no FS.chdir')
+  fail('a runtime without FS.chdir was not named in one line');
 await lacking.close();
 
 await browser.close();
