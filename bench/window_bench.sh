@@ -90,7 +90,7 @@ to_table() {
   key Return; sleep 0.5
   for _ in $(seq 100); do
     xdotool key --window "$window" --delay 30 Down Down Down Down Down Down Down Down Down Down
-    [ "$(pixel 360 210)" = "5555FF" ] && break
+    [ "$(pixel 360 210)" = "5555FF" ] && [ "$(pixel 351 240)" = "FFFFFF" ] && break  # the box, not a light blue row
   done
   sleep 1.5; key x; sleep 1; key B e n c h Return; sleep 2
 }
