@@ -13,7 +13,10 @@ const char helpText[] =
     "  --check FILE     play the replay back without a window, as fast as it goes, and say\n"
     "                   whether it came out as recorded (exit code 0, 1 if not, 2 if the\n"
     "                   file cannot be read)\n"
+    "  --version        the version of this build\n"
     "  --help           this text\n";
+
+const char versionText[] = "vexel " VEXEL_VERSION "\n";
 
 namespace {
 
@@ -44,6 +47,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") return {CommandLine::Action::help, "", 1, ""};
+        if (option == "--version") return {CommandLine::Action::version, "", 1, ""};
         const bool takesFile = option == "--record" || option == "--replay" || option == "--check";
         if (!takesFile && option != "--speed") return wrong("unknown option " + std::string(option));
         if (i + 1 == argc) return wrong(std::string(option) + " needs a value");

@@ -6,7 +6,7 @@
 namespace vexel {
 
 struct CommandLine {
-    enum class Action { play, record, replay, check, help, wrong } action = Action::play;
+    enum class Action { play, record, replay, check, help, version, wrong } action = Action::play;
     std::string file;
     unsigned speed = 1;
     std::string error;  // for Action::wrong
@@ -15,5 +15,7 @@ struct CommandLine {
 CommandLine readCommandLine(int argc, const char* const* argv);
 
 extern const char helpText[];
+// "vexel" and the build's version.
+extern const char versionText[];
 
 }  // namespace vexel

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     const vexel::CommandLine options = vexel::readCommandLine(argc, argv);
     switch (options.action) {
     case vexel::CommandLine::Action::help: std::fputs(vexel::helpText, stdout); return 0;
+    case vexel::CommandLine::Action::version: std::fputs(vexel::versionText, stdout); return 0;
     case vexel::CommandLine::Action::wrong:
         std::fprintf(stderr, "vexel: %s\n%s", options.error.c_str(), vexel::helpText);
         return 2;

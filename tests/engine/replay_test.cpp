@@ -309,6 +309,7 @@ TEST(CommandLine, OptionsAndTheirMistakes) {
         {{"--speed", "3", "--replay", "a.rpl"}, Action::replay, "a.rpl", 3},
         {{"--check", "a.rpl"}, Action::check, "a.rpl", 1},
         {{"--help"}, Action::help, "", 1},
+        {{"--version"}, Action::version, "", 1},
         {{"--speed", "17", "--replay", "a.rpl"}, Action::wrong, "", 1},
         {{"--speed", "0", "--replay", "a.rpl"}, Action::wrong, "", 1},
         {{"--speed", "2", "--check", "a.rpl"}, Action::wrong, "", 1},

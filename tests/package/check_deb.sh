@@ -22,6 +22,11 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 file "$unpacked/usr/lib/games/vexel/vexel" | grep -q ", stripped" || fail "the program is not stripped"
+said=$("$unpacked/usr/lib/games/vexel/vexel" --version) || fail "vexel --version failed"
+[ "$said" = "vexel $(dpkg-deb -f "$deb" Version)" ] || fail "vexel --version says \"$said\", the package is $(dpkg-deb -f "$deb" Version)"
+grep -q "^License: Expat" "$unpacked/usr/share/doc/vexel/copyright" || fail "the copyright file names no licence"
+grep -q "<project_license>MIT</project_license>" "$unpacked/usr/share/metainfo/vexel.metainfo.xml" ||
+  fail "the metainfo names no licence"
 desktop-file-validate "$unpacked/usr/share/applications/vexel.desktop" || fail "desktop-file-validate refuses the desktop entry"
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/vexel.metainfo.xml" > "$unpacked/appstream.txt" 2>&1 ||
   fail "appstreamcli refuses the metainfo: $(cat "$unpacked/appstream.txt")"
