@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_file.h"
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/access/disk_files.h"
@@ -85,13 +86,22 @@ unsigned modeSpeed = 1;
 int recordInWindow(Backend& window) { return recordOn(window, modeFile); }
 int replayInWindow(Backend& window) { return replayOn(window, modeFile, modeSpeed); }
 
+// A run in the window, which opens as the player left it last time.
+template <typename Run>
+int inWindow(Run run) {
+    platform::WindowSettings settings = loadSettings();
+    const int code = platform::runInWindow(run, settings, &measuredSpeed);
+    keepSettings(settings);
+    return code;
+}
+
 }  // namespace
 
 int play() {
     removeStaleTemporaries(".", writtenFileNames());
     DiskFiles disk;
     FileAccessScope access(disk);
-    return platform::runInWindow(&mainProgram, &measuredSpeed);
+    return inWindow(&mainProgram);
 }
 
 int record(const std::string& file) {
@@ -100,13 +110,13 @@ int record(const std::string& file) {
         return 2;
     }
     modeFile = file;
-    return platform::runInWindow(&recordInWindow, &measuredSpeed);
+    return inWindow(&recordInWindow);
 }
 
 int replay(const std::string& file, unsigned speed) {
     modeFile = file;
     modeSpeed = speed;
-    return platform::runInWindow(&replayInWindow, &measuredSpeed);
+    return inWindow(&replayInWindow);
 }
 
 // Plays the replay back on the headless machine as fast as it goes and prints one line

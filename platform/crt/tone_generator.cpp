@@ -10,6 +10,7 @@ double ToneGenerator::speakerFrequency(unsigned hertz) {
 
 void ToneGenerator::render(float* samples, std::size_t count, int sampleRate) {
     const double wanted = frequency_.load();
+    const float volume = volume_.load();
     const float step = amplitude / static_cast<float>(fadeSeconds * sampleRate);
     // While fading out, the last frequency keeps sounding; a new tone takes over at once.
     if (wanted > 0.0) playing_ = wanted;
@@ -22,7 +23,7 @@ void ToneGenerator::render(float* samples, std::size_t count, int sampleRate) {
             samples[i] = 0.0f;
             continue;
         }
-        samples[i] = phase_ < 0.5 ? level_ : -level_;
+        samples[i] = (phase_ < 0.5 ? level_ : -level_) * volume;
         phase_ += playing_ / sampleRate;
         if (phase_ >= 1.0) phase_ -= static_cast<long>(phase_);
     }

@@ -21,10 +21,13 @@ public:
 
     void start(unsigned hertz) { frequency_.store(speakerFrequency(hertz)); }
     void stop() { frequency_.store(0.0); }
+    // The loudness the player chose, 0 (silent) to 1 (full).
+    void setVolume(float volume) { volume_.store(volume); }
     void render(float* samples, std::size_t count, int sampleRate);
 
 private:
     std::atomic<double> frequency_{0.0};
+    std::atomic<float> volume_{1.0f};
     double phase_ = 0.0;        // 0 .. 1, audio thread only
     double playing_ = 0.0;      // frequency being rendered, audio thread only
     float level_ = 0.0f;        // current loudness, audio thread only

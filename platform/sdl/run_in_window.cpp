@@ -7,10 +7,10 @@
 
 namespace vexel::platform {
 
-int runInWindow(int (*run)(Backend& window), std::string (*gameFigures)()) {
+int runInWindow(int (*run)(Backend& window), WindowSettings& settings, std::string (*gameFigures)()) {
     std::unique_ptr<SdlBackend> window;
     try {
-        window = std::make_unique<SdlBackend>();
+        window = std::make_unique<SdlBackend>(settings);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vexel: %s\n", error.what());
         return 1;
@@ -28,9 +28,9 @@ int runPlainly(Backend& window) {
 }
 }  // namespace
 
-int runInWindow(void (*program)(), std::string (*gameFigures)()) {
+int runInWindow(void (*program)(), WindowSettings& settings, std::string (*gameFigures)()) {
     plainProgram = program;
-    return runInWindow(&runPlainly, gameFigures);
+    return runInWindow(&runPlainly, settings, gameFigures);
 }
 
 }  // namespace vexel::platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend/backend.h"
+#include "platform/sdl/settings/window_settings.h"
 
 namespace vexel::platform {
 
@@ -13,9 +14,10 @@ namespace vexel::platform {
 // standard error. With
 // VEXEL_STATS=1 in the environment, figures of the run are printed on standard error at
 // the end, followed by what `gameFigures` says.
-int runInWindow(void (*program)(), std::string (*gameFigures)() = nullptr);
+// The window starts as `settings` say, and they follow what the player changes.
+int runInWindow(void (*program)(), WindowSettings& settings, std::string (*gameFigures)() = nullptr);
 // The same for a run that puts a backend of its own between the game and the window (a
 // recording or a replay): `run` is handed the window's backend and gives the exit code.
-int runInWindow(int (*run)(Backend& window), std::string (*gameFigures)() = nullptr);
+int runInWindow(int (*run)(Backend& window), WindowSettings& settings, std::string (*gameFigures)() = nullptr);
 
 }  // namespace vexel::platform

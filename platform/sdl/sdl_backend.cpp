@@ -21,7 +21,9 @@ std::uint64_t displayFrameMicros() {
 
 }  // namespace
 
-SdlBackend::SdlBackend() : picture_(screenWidth * screenHeight, 0xFF000000u), pacer_(displayFrameMicros()) {
+SdlBackend::SdlBackend(WindowSettings& settings)
+    : settings_(settings), picture_(screenWidth * screenHeight, 0xFF000000u), pacer_(displayFrameMicros()) {
+    tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
     openWindow();
     deadlineClock.allowBursts(Pacer::quietMicros);
     SDL_StartTextInput();

@@ -22,6 +22,7 @@
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/input/gamepads.h"
 #include "platform/sdl/run_stats.h"
+#include "platform/sdl/settings/window_settings.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/window/window_picture.h"
 #include "platform/crt/tone_generator.h"
@@ -32,7 +33,9 @@ namespace vexel::platform {
 
 class SdlBackend final : public Backend {
 public:
-    SdlBackend();  // throws std::runtime_error when no window can be opened
+    // Opens the window as `settings` say, and keeps them up to date with what the player
+    // changes; throws std::runtime_error when no window can be opened.
+    explicit SdlBackend(WindowSettings& settings);
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -55,6 +58,8 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* utf8);
     void handlePadButton(const SDL_ControllerButtonEvent& button);
+    bool handleWindowKey(const KeyStroke& stroke);
+    void handleWindowEvent(const SDL_WindowEvent& event);
     void openWindow();
     void showIcon();
     void savePicture();
@@ -65,6 +70,7 @@ private:
     void present(std::uint64_t now);
     void releaseKeys(std::uint64_t upTo);
 
+    WindowSettings& settings_;
     SdlLibrary library_;
     Gamepads pads_;
     SdlPtr<SDL_Window> window_;

@@ -150,11 +150,7 @@ void SdlBackend::handle(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED: pads_.handle(event.cdevice); break;
     case SDL_CONTROLLERBUTTONDOWN: handlePadButton(event.cbutton); break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) droppingRepeats_ = true;
-        shown_->invalidate();
-        windowDirty_ = true;
-        break;
+    case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
     default: break;
     }
 }
@@ -174,10 +170,48 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (!key.repeat) fullScreenWish_ = !fullScreenWish_;
         return;
     }
+    // A key of the player's choice acts as the game's key it names, and types nothing.
+    for (const KeyAlias& alias : settings_.aliases)
+        if (alias.sym == key.keysym.sym) {
+            arrived_.push({alias.stroke.character, alias.stroke.scanCode, nowMicros()});
+            dropNextText_ = true;
+            return;
+        }
     if (auto stroke = classicKey(key.keysym)) {
+        if (handleWindowKey(*stroke)) return;
         stroke->arrivalMicros = nowMicros();
         arrived_.push(*stroke);
     }
+}
+
+// The window's own keys, which the game never reads: Page Up and Page Down make the sound
+// louder and softer by a tenth, Home switches between whole-number and sharp scaling.
+bool SdlBackend::handleWindowKey(const KeyStroke& stroke) {
+    if (stroke.character != 0) return false;
+    switch (stroke.scanCode) {
+    case scan::pageUp:
+    case scan::pageDown:
+        settings_.volume = std::clamp(settings_.volume + (stroke.scanCode == scan::pageUp ? 10 : -10), 0, 100);
+        tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
+        return true;
+    case scan::home:
+        settings_.scaling = settings_.scaling == Scaling::whole ? Scaling::sharp : Scaling::whole;
+        shown_->setScaling(settings_.scaling);
+        windowDirty_ = true;
+        return true;
+    default: return false;
+    }
+}
+
+void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) droppingRepeats_ = true;
+    // The size a window (not full screen, not maximised) has is the one it opens with next.
+    const Uint32 flags = SDL_GetWindowFlags(window_.get());
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0)
+        settings_.width = event.data1, settings_.height = event.data2;
+    shown_->invalidate();
+    windowDirty_ = true;
 }
 
 void SdlBackend::handlePadButton(const SDL_ControllerButtonEvent& button) {

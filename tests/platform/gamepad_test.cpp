@@ -36,7 +36,8 @@ TEST(Gamepad, ThePadsButtonsActAsTheGamesKeys) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // That window never has the focus, and SDL keeps a pad's input from a window without it.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    SdlBackend machine;
+    WindowSettings settings;
+    SdlBackend machine(settings);
     BackendScope scope(machine);
     SDL_VirtualJoystickDesc description{};
     description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

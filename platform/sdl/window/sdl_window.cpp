@@ -38,13 +38,18 @@ int startingScale() {
 // the display connection beneath it, waited on directly and used for small changes.
 void SdlBackend::openWindow() {
     const int scale = startingScale();
-    window_.reset(SDL_CreateWindow("Vexel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
-                                   screenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    const bool sized = settings_.width > 0 && settings_.height > 0;
+    window_.reset(SDL_CreateWindow("Vexel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   sized ? settings_.width : screenWidth * scale,
+                                   sized ? settings_.height : screenHeight * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw sdlError("cannot open a window");
     SDL_SetWindowMinimumSize(window_.get(), screenWidth / 2, screenHeight / 2);
     showIcon();
     if (SDL_GetWindowSurface(window_.get()) == nullptr) throw sdlError("cannot draw into the window");
     shown_.emplace(window_.get());
+    shown_->setScaling(settings_.scaling);
+    fullScreenWish_ = settings_.fullScreen;
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(window_.get(), &system) && system.subsystem == SDL_SYSWM_X11)
@@ -87,6 +92,7 @@ void SdlBackend::savePicture() {
 void SdlBackend::applyFullScreenWish() {
     const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (full == fullScreenWish_) return;
+    settings_.fullScreen = fullScreenWish_;
     SDL_SetWindowFullscreen(window_.get(), fullScreenWish_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     repliesRead_ = true;
     placeWithoutManager(fullScreenWish_);

@@ -24,8 +24,14 @@ SDL_Rect around(const std::vector<SDL_Rect>& rects) {
 
 }  // namespace
 
-Placement placePicture(int windowWidth, int windowHeight) {
+Placement placePicture(int windowWidth, int windowHeight, Scaling scaling) {
     const int scale = std::min(windowWidth / screenWidth, windowHeight / screenHeight);
+    if (scaling == Scaling::sharp && scale >= 1) {
+        const int width = std::min(windowWidth, windowHeight * screenWidth / screenHeight);
+        const int height = width * screenHeight / screenWidth;
+        const bool whole = width == screenWidth * scale;
+        return {whole ? scale : 0, {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height}, !whole};
+    }
     if (scale >= 1)
         return {scale, {(windowWidth - screenWidth * scale) / 2, (windowHeight - screenHeight * scale) / 2,
                         screenWidth * scale, screenHeight * scale}};
@@ -58,6 +64,22 @@ void changedRectangles(const Framebuffer::Changes& changed, std::vector<SDL_Rect
     if (rects.size() > maximumRectangles) rects = {around(rects)};
 }
 
+Coverage coverageOf(int pictureLength, int shown) {
+    Coverage coverage;
+    coverage.first.resize(static_cast<std::size_t>(shown));
+    coverage.share.resize(static_cast<std::size_t>(shown));
+    // In units of 1 / shown of a picture pixel, window pixel i spans
+    // [i * pictureLength, (i + 1) * pictureLength).
+    for (int i = 0; i < shown; ++i) {
+        const long start = static_cast<long>(i) * pictureLength, end = start + pictureLength;
+        const long first = start / shown;
+        const long inFirst = std::min(end, (first + 1) * shown) - start;
+        coverage.first[i] = static_cast<std::uint16_t>(first);
+        coverage.share[i] = static_cast<std::uint16_t>((inFirst * 256 + pictureLength / 2) / pictureLength);
+    }
+    return coverage;
+}
+
 bool WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed) {
     const bool whole = stale_;
     if (!prepare()) return false;
@@ -66,9 +88,11 @@ bool WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuff
         return true;
     }
     sent_.clear();
-    if (whole || placement_.scale == 0) {
+    if (whole || (placement_.scale == 0 && !placement_.sharp)) {
         SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-        if (placement_.scale == 0)
+        if (placement_.sharp)
+            sharpRectangle(picture, {0, 0, screenWidth, screenHeight});
+        else if (placement_.scale == 0)
             shrinkWhole(picture);
         else
             scaleRectangle(picture, {0, 0, screenWidth, screenHeight});
@@ -76,6 +100,10 @@ bool WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuff
     } else {
         changedRectangles(changed, parts_);
         for (const SDL_Rect& part : parts_) {
+            if (placement_.sharp) {
+                sent_.push_back(sharpRectangle(picture, part));
+                continue;
+            }
             scaleRectangle(picture, part);
             sent_.push_back(onWindow(part));
         }
@@ -97,7 +125,11 @@ bool WindowPicture::prepare() {
     if (!stale_ && surface_ != nullptr) return true;
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return false;
-    placement_ = placePicture(surface_->w, surface_->h);
+    placement_ = placePicture(surface_->w, surface_->h, scaling_);
+    if (placement_.sharp) {
+        columns_ = coverageOf(screenWidth, placement_.area.w);
+        rows_ = coverageOf(screenHeight, placement_.area.h);
+    }
     direct_ = surface_->format->format == SDL_PIXELFORMAT_RGB888 || surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
     stale_ = false;
     return true;
@@ -147,6 +179,45 @@ void WindowPicture::shrinkWhole(std::span<const std::uint32_t> picture) {
         const std::uint32_t* source = picture.data() + (y * screenHeight / area.h) * screenWidth;
         for (int x = 0; x < area.w; ++x) row[x] = source[x * screenWidth / area.w];
     }
+}
+
+namespace {
+
+// `a` and `b` mixed, `share` 256ths of `a`; pixels 0xAARRGGBB, the result opaque.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t share) {
+    const std::uint32_t rest = 256 - share;
+    const std::uint32_t redBlue = (((a & 0xFF00FFu) * share + (b & 0xFF00FFu) * rest) >> 8) & 0xFF00FFu;
+    const std::uint32_t green = (((a & 0x00FF00u) * share + (b & 0x00FF00u) * rest) >> 8) & 0x00FF00u;
+    return 0xFF000000u | redBlue | green;
+}
+
+// The window pixels of one axis that take anything from picture pixels first..last.
+std::pair<int, int> shownSpan(const Coverage& coverage, int first, int last) {
+    const auto begin = std::lower_bound(coverage.first.begin(), coverage.first.end(), first == 0 ? 0 : first - 1);
+    const auto end = std::upper_bound(coverage.first.begin(), coverage.first.end(), last);
+    return {static_cast<int>(begin - coverage.first.begin()), static_cast<int>(end - coverage.first.begin())};
+}
+
+}  // namespace
+
+// Sharp scaling of the window pixels that show anything of `part`; gives their rectangle.
+SDL_Rect WindowPicture::sharpRectangle(std::span<const std::uint32_t> picture, const SDL_Rect& part) {
+    const auto [x0, x1] = shownSpan(columns_, part.x, part.x + part.w - 1);
+    const auto [y0, y1] = shownSpan(rows_, part.y, part.y + part.h - 1);
+    const SDL_Rect& area = placement_.area;
+    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int y = y0; y < y1; ++y) {
+        const int top = rows_.first[y], bottom = std::min(top + 1, screenHeight - 1);
+        const std::uint32_t* above = picture.data() + top * screenWidth;
+        const std::uint32_t* below = picture.data() + bottom * screenWidth;
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + (area.y + y) * surface_->pitch) + area.x;
+        for (int x = x0; x < x1; ++x) {
+            const int left = columns_.first[x], right = std::min(left + 1, screenWidth - 1);
+            const std::uint32_t share = columns_.share[x];
+            row[x] = mix(mix(above[left], above[right], share), mix(below[left], below[right], share), rows_.share[y]);
+        }
+    }
+    return {area.x + x0, area.y + y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace vexel::platform

@@ -1,0 +1,110 @@
+// The window's settings: the file read line by line (good lines taken, damaged and
+// unknown ones said and kept as they were), written back whole; and in a window (SDL's
+// dummy display), the keys of the player's choice and the window's own keys.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/crt/crt.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/settings/window_settings.h"
+
+namespace vexel::platform {
+namespace {
+
+TEST(WindowSettings, GoodLinesAreTakenAndOthersSaidAndKept) {
+    const struct {
+        const char* line;
+        const char* complaint;  // "" when the line is good
+    } cases[] = {
+        {"fullscreen = yes", ""},
+        {"window = 1280 x 960", ""},
+        {"scaling = sharp", ""},
+        {"volume = 40", ""},
+        {"key W = Up", ""},
+        {"key Keypad 5 = Space", ""},
+        {"key Q = F10", ""},
+        {"# a comment", ""},
+        {"", ""},
+        {"volume = 101", "settings line 10: volume takes a number from 0 to 100, ignored"},
+        {"volume = loud", "settings line 11: volume takes a number from 0 to 100, ignored"},
+        {"window = 100 x 100", "settings line 12: window takes a size such as 1280 x 960, ignored"},
+        {"window = 1280", "settings line 13: window takes a size such as 1280 x 960, ignored"},
+        {"scaling = blurry", "settings line 14: scaling takes whole or sharp, ignored"},
+        {"fullscreen = maybe", "settings line 15: fullscreen takes yes or no, ignored"},
+        {"key NoSuchKey = Up", "settings line 16: no key is named \"NoSuchKey\", ignored"},
+        {"key E = Jump", "settings line 17: the game has no key \"Jump\", ignored"},
+        {"colour = red", "settings line 18: unknown setting \"colour\", ignored"},
+        {"just words", "settings line 19: no \"name = value\", ignored"},
+    };
+    std::string text;
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        text += std::string(c.line) + "\n";
+        if (*c.complaint != '\0') expected.emplace_back(c.complaint);
+    }
+    const SettingsReading reading = readSettings(text);
+    EXPECT_EQ(reading.complaints, expected);
+    const WindowSettings& read = reading.settings;
+    EXPECT_TRUE(read.fullScreen);
+    EXPECT_EQ(read.width, 1280);
+    EXPECT_EQ(read.height, 960);
+    EXPECT_EQ(read.scaling, Scaling::sharp);
+    EXPECT_EQ(read.volume, 40);
+    ASSERT_EQ(read.aliases.size(), 3u);
+    EXPECT_EQ(read.aliases[0].sym, SDLK_w);
+    EXPECT_EQ(read.aliases[0].stroke.scanCode, 0x48);
+    EXPECT_EQ(read.aliases[1].sym, SDLK_KP_5);
+    EXPECT_EQ(read.aliases[1].stroke.character, ' ');
+    EXPECT_EQ(read.aliases[2].stroke.scanCode, 0x44);
+
+    // Written back, the file reads as the same settings, and keeps the lines it did not
+    // understand as the player wrote them.
+    const std::string written = writeSettings(read);
+    const SettingsReading again = readSettings(written);
+    EXPECT_EQ(writeSettings(again.settings), written);
+    EXPECT_EQ(again.settings.otherLines, read.otherLines);
+    EXPECT_NE(written.find("\njust words\n"), std::string::npos) << written;
+    EXPECT_EQ(readSettings("").settings.volume, 100) << "no file: the defaults";
+}
+
+// Keys pushed into SDL's queue as a keyboard would, then a pass that takes them.
+std::vector<int> keysAfter(SdlBackend& machine, std::initializer_list<SDL_Keycode> syms) {
+    for (SDL_Keycode sym : syms) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        SDL_PushEvent(&event);
+    }
+    for (int pass = 0; pass < 3; ++pass) machine.sleepUntil(machine.nowMicros() + 1000);
+    std::vector<int> keys;
+    while (KeyPressed()) keys.push_back(ReadKey());
+    return keys;
+}
+
+TEST(WindowSettings, AliasesActAsTheGamesKeysAndTheWindowKeysChangeTheSettings) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    WindowSettings settings = readSettings("key W = Up\nkey A = Left\nvolume = 95\n").settings;
+    SdlBackend machine(settings);
+    BackendScope scope(machine);
+    EXPECT_EQ(keysAfter(machine, {SDLK_w, SDLK_a, SDLK_UP}), (std::vector<int>{0, 0x48, 0, 0x4B, 0, 0x48}))
+        << "an alias acts as its key; the game's own key still works";
+    EXPECT_EQ(keysAfter(machine, {SDLK_PAGEUP}), std::vector<int>{}) << "the window's keys reach no game";
+    EXPECT_EQ(settings.volume, 100) << "louder, to full at most";
+    keysAfter(machine, {SDLK_PAGEDOWN, SDLK_PAGEDOWN, SDLK_PAGEDOWN});
+    EXPECT_EQ(settings.volume, 70);
+    keysAfter(machine, {SDLK_HOME});
+    EXPECT_EQ(settings.scaling, Scaling::sharp);
+    keysAfter(machine, {SDLK_HOME});
+    EXPECT_EQ(settings.scaling, Scaling::whole);
+}
+
+}  // namespace
+}  // namespace vexel::platform
