@@ -41,20 +41,21 @@ double RunStats::percentile(const std::vector<std::uint32_t>& buckets, std::uint
     return static_cast<double>(buckets.size() - 1);
 }
 
-void RunStats::print(std::FILE* out, std::uint64_t wallMicros, const std::string& gameFigures) const {
+void RunStats::print(std::FILE* out, std::uint64_t wallMicros, std::uint64_t heldMicros, const std::string& gameFigures) const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     const double wall = static_cast<double>(wallMicros) / 1e6;
-    std::fprintf(out, "vexel stats: wall %.3f s\n", wall);
+    const double held = static_cast<double>(heldMicros) / 1e6;
+    std::fprintf(out, "vexel stats: wall %.3f s, and %.3f s held while the window could not be seen\n", wall, held);
     std::fprintf(out, "vexel stats: passes %llu, mean %.4f ms, p50 %.3f ms, p99 %.3f ms\n",
                  static_cast<unsigned long long>(passCount_),
                  passCount_ ? static_cast<double>(passTotal_) / static_cast<double>(passCount_) / 1000.0 : 0.0,
                  percentile(passes_, passCount_, 0.50) / 1000.0, percentile(passes_, passCount_, 0.99) / 1000.0);
     std::fprintf(out, "vexel stats: frames %llu, first frame after %.1f ms\n", static_cast<unsigned long long>(frames_),
                  static_cast<double>(firstFrameMicros_) / 1000.0);
-    std::fprintf(out, "vexel stats: processor %.2f %% of one core\n", wall > 0 ? 100.0 * cpu / wall : 0.0);
+    std::fprintf(out, "vexel stats: processor %.2f %% of one core\n", wall + held > 0 ? 100.0 * cpu / (wall + held) : 0.0);
     std::fprintf(out, "vexel stats: peak resident %ld kB\n", usage.ru_maxrss);
     std::fprintf(out, "vexel stats: key to frame %llu keys, p50 %.1f ms, p99 %.1f ms\n",
                  static_cast<unsigned long long>(latencyCount_), percentile(latencies_, latencyCount_, 0.50) / 10.0,

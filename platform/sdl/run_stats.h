@@ -24,7 +24,9 @@ public:
     void firstFrame(std::uint64_t micros) {
         if (firstFrameMicros_ == 0) firstFrameMicros_ = micros;
     }
-    void print(std::FILE* out, std::uint64_t wallMicros, const std::string& gameFigures) const;
+    // `wallMicros` of the program's clock, which held for `heldMicros` while the window
+    // could not be seen.
+    void print(std::FILE* out, std::uint64_t wallMicros, std::uint64_t heldMicros, const std::string& gameFigures) const;
 
 private:
     static constexpr std::size_t passBuckets = 20'000;  // 1 us each, up to 20 ms

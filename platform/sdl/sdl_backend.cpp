@@ -30,10 +30,12 @@ SdlBackend::SdlBackend(WindowSettings& settings)
     if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
 }
 
-std::uint64_t SdlBackend::nowMicros() {
+std::uint64_t SdlBackend::realMicros() const {
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
 }
+
+std::uint64_t SdlBackend::nowMicros() { return realMicros() - heldMicros_; }
 
 void SdlBackend::startTone(unsigned hertz) {
     pacer_.toneChanged();
@@ -49,7 +51,7 @@ void SdlBackend::stopTone() {
 }
 
 void SdlBackend::printStats(const std::string& gameFigures) {
-    if (stats_) stats_->print(stderr, nowMicros(), gameFigures);
+    if (stats_) stats_->print(stderr, nowMicros(), heldMicros_, gameFigures);
 }
 
 // The time of day of the pass being run: a pass that runs late, in a burst, reads the

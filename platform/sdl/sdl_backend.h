@@ -39,6 +39,7 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
+    // The program's clock, which holds while the window cannot be seen.
     std::uint64_t nowMicros() override;
     void sleepUntil(std::uint64_t deadlineMicros) override;
     void pollEvents() override;
@@ -51,6 +52,8 @@ public:
     void printStats(const std::string& gameFigures);
 
 private:
+    std::uint64_t realMicros() const;
+    void holdWhileUnseen();
     void takeEvents();
     void waitForEvents(std::uint64_t untilMicros, bool precise);
     void tendWindow(std::uint64_t now);              // the frame and the sound device, when due
@@ -90,6 +93,8 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     Pacer pacer_;
     bool windowDirty_ = true;
+    bool unseen_ = false;            // minimised or hidden: the clock holds
+    std::uint64_t heldMicros_ = 0;   // how long it held in all
     bool fullScreenWish_ = false;
     bool droppingRepeats_ = false;  // after focus loss, until a key is pressed anew
     bool dropNextText_ = false;

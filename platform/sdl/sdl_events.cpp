@@ -27,6 +27,7 @@ constexpr std::uint64_t deviceLookMicros = 2'000'000;
 // can see or hear them; every key still enters the key buffer at the pass of its
 // arrival, and a key wakes the program at once.
 void SdlBackend::sleepUntil(std::uint64_t deadline) {
+    holdWhileUnseen();
     pacer_.passEnds();
     std::uint64_t now = nowMicros();
     if (now < deadline) {
@@ -51,6 +52,18 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
 }
 
 void SdlBackend::pollEvents() { releaseKeys(pacer_.deadline()); }
+
+// While nobody can see the window (minimised, hidden, on another workspace) the clock
+// holds: no pass runs and the tone is silent, and the game goes on where it stood when
+// the window is shown again. Only the window's events wake the program meanwhile.
+void SdlBackend::holdWhileUnseen() {
+    if (!unseen_) return;
+    const std::uint64_t since = realMicros();
+    tone_.setVolume(0.0f);
+    for (takeEvents(); unseen_; takeEvents()) waitForEvents(0, false);
+    tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
+    heldMicros_ += realMicros() - since;
+}
 
 void SdlBackend::releaseKeys(std::uint64_t upTo) {
     if (arrived_.release(upTo)) pacer_.keyEntered(upTo);
@@ -205,6 +218,10 @@ bool SdlBackend::handleWindowKey(const KeyStroke& stroke) {
 
 void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) droppingRepeats_ = true;
+    if (event.event == SDL_WINDOWEVENT_HIDDEN || event.event == SDL_WINDOWEVENT_MINIMIZED) unseen_ = true;
+    if (event.event == SDL_WINDOWEVENT_SHOWN || event.event == SDL_WINDOWEVENT_EXPOSED ||
+        event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_MAXIMIZED)
+        unseen_ = false;
     // The size a window (not full screen, not maximised) has is the one it opens with next.
     const Uint32 flags = SDL_GetWindowFlags(window_.get());
     if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED &&

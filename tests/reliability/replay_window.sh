@@ -65,4 +65,28 @@ fi
 # Lost at most: the two seconds between keeps, the last second the file's times of the
 # steps do not cover, and the seconds rounded down on both sides.
 [ "$cut" -ge $((alive - 5)) ] || fail "the killed recording lost $((alive - cut)) s"
+# A window that cannot be seen (unmapped, as a minimised or other workspace's window is)
+# holds the game's clock: no pass runs for the four seconds it is away, and the
+# recording of that run checks identical.
+game_args="--record unseen.rpl" VEXEL_STATS=1 start_game
+wait_for 66 92 FF0000 "the splash, recording to be hidden"
+key space
+wait_for 300 250 00AA00 "the start menu, recording to be hidden"
+key Return; sleep 0.6; key space; sleep 1
+started=$(date +%s%N)
+xdotool windowunmap --sync "$window"; sleep 4; xdotool windowmap --sync "$window"
+for move in Left Up Right; do key "$move"; sleep 0.3; done
+"$helper" close "$window"
+wait "$game_pid"; code=$?; game_pid=""
+away=$((($(date +%s%N) - started) / 1000000))
+[ "$code" -eq 0 ] || fail "a recording hidden for a while: exit code $code"
+held=$(sed -n 's/.*and \([0-9.]*\) s held while the window could not be seen.*/\1/p' "$work/game/err.txt")
+passes=$(sed -n 's/^vexel stats: passes \([0-9]*\),.*/\1/p' "$work/game/err.txt")
+wall=$(sed -n 's/^vexel stats: wall \([0-9.]*\) s,.*/\1/p' "$work/game/err.txt")
+echo "hidden for 4 s of a run's last $away ms: held $held s; $passes passes in $wall s of the game's clock"
+awk -v held="${held:-0}" 'BEGIN { exit !(held >= 3.5) }' || fail "the clock held ${held:-no} s while the window was hidden 4 s"
+awk -v passes="${passes:-0}" -v wall="${wall:-0}" 'BEGIN { exit !(passes <= wall * 1000 + 50) }' ||
+  fail "$passes passes ran in $wall s of the game's clock: the hidden time was caught up"
+check=$(cd "$work/game" && "$binary" --check unseen.rpl); code=$?
+if [ "$code" -ne 0 ] || ! echo "$check" | grep -q "^identical"; then fail "the hidden run's check said ($code): $check"; fi
 echo "replay test passed"

@@ -4,6 +4,8 @@
 # On a failure the game's output, the display's log and a screenshot of the whole display
 # are kept in $VEXEL_WINDOW_LOGS (or the current folder) and printed.
 work=$(mktemp -d)
+# The game's window settings stay in the test's folder, apart from the player's own.
+export XDG_CONFIG_HOME="$work/config"
 # The game runs in a folder of its own, so the paths given on the command line are made whole.
 [ -e "${binary:-}" ] && binary=$(realpath "$binary")
 [ -e "${staged:-}" ] && staged=$(realpath "$staged")
