@@ -13,6 +13,7 @@
 #include "platform/picture/png_file.h"
 #include "platform/picture/render.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/window/pictures_folder.h"
 #include "platform/crt/text_screen.h"
 
 namespace vexel::platform {
@@ -68,19 +69,25 @@ void SdlBackend::showIcon() {
     if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
-// F12 keeps the picture as the game drew it, 640 x 480, in the game folder under a name
-// of its own: vexel-DATE-TIME.png, with a number added when that name is taken. The
-// screen shows nothing of it; only a failure is said, on standard error.
+// F12 keeps the picture as the game drew it, 640 x 480, in the player's pictures folder
+// (Vexel/ in it; the game folder when there is none) under a name of its own:
+// vexel-DATE-TIME.png, with a number added when that name is taken. The screen shows
+// nothing of it; standard error says where it went, or why it could not be kept.
 void SdlBackend::savePicture() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "vexel-%Y%m%d-%H%M%S", &local);
+    const std::string folder = picturesFolder();
     try {
         // The first free name, taken by making the file: nothing can step in between.
-        for (int n = 1; n < 1000; ++n)
-            if (writeScreenPngAsNew(std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".png")) return;
+        for (int n = 1; n < 1000; ++n) {
+            const std::string name = folder + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+            if (!writeScreenPngAsNew(name)) continue;
+            std::fprintf(stderr, "vexel: the picture is kept in %s\n", name.c_str());
+            return;
+        }
         std::fprintf(stderr, "vexel: the picture could not be saved: every name of this second is taken\n");
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "vexel: the picture could not be saved: %s\n", error.what());

@@ -1,0 +1,48 @@
+// Where F12's pictures go: Vexel/ in the pictures folder the desktop names, made when
+// missing, or the game folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/sdl/window/pictures_folder.h"
+#include "tests/test_support.h"
+
+namespace vexel::testing {
+namespace {
+
+TEST(PicturesFolder, TheDesktopsPicturesFolderOrTheGameFolder) {
+    TemporaryDirectory directory;
+    const std::string home = directory.path().string();
+    const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(home + "/Bilder");
+    std::filesystem::create_directories(home + "/elsewhere");
+    const struct {
+        std::string dirs;  // user-dirs.dirs; "": none
+        std::string folder;
+    } cases[] = {
+        {"", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home + "/Bilder/Vexel/"},
+        {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder/\"\n",
+         home + "/Bilder/Vexel/"},
+        {"XDG_PICTURES_DIR=\"" + home + "/elsewhere\"\n", home + "/elsewhere/Vexel/"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},           // the home folder: no pictures folder
+        {"XDG_PICTURES_DIR=\"$HOME/Missing\"\n", ""},    // not there
+        {"XDG_PICTURES_DIR=\"relative/pictures\"\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(home + "/.config/user-dirs.dirs");
+        if (!c.dirs.empty()) writeFile(home + "/.config/user-dirs.dirs", c.dirs);
+        EXPECT_EQ(platform::picturesFolder(), c.folder) << (c.dirs.empty() ? "no user-dirs.dirs" : c.dirs);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/Bilder/Vexel")) << "made when missing";
+    setenv("HOME", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace vexel::testing
