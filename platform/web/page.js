@@ -65,10 +65,13 @@ Module.vexelSuspendLater = function () {
   clearTimeout(audio.suspending);
   audio.suspending = setTimeout(function () { audio.suspending = null; audio.context.suspend(); }, Module.vexelSilenceGap);
 };
-// A tone of the given pitch, or silence for 0.
+// A tone of the given pitch, or silence for 0. While the page is hidden the game holds,
+// and so does its tone: silent until the page is shown again.
+Module.vexelToneNow = 0;
 Module.vexelTone = function (hertz) {
+  Module.vexelToneNow = hertz;
   var audio = Module.vexelAudioState;
-  if (!audio) return;
+  if (!audio || (document.hidden && hertz > 0)) return;
   var now = audio.context.currentTime;
   if (hertz > 0) {
     clearTimeout(audio.suspending);
@@ -82,6 +85,12 @@ Module.vexelTone = function (hertz) {
   }
 };
 window.addEventListener('pointerdown', Module.vexelStartAudio);
+document.addEventListener('visibilitychange', function () {
+  var hertz = Module.vexelToneNow;
+  if (!Module.vexelAudioState || hertz === 0) return;
+  Module.vexelTone(document.hidden ? 0 : hertz);
+  Module.vexelToneNow = hertz;
+});
 
 // The game folder: /vexel in the page's memory. The shipped files come with the page
 // (/shipped) and follow it; the files the game writes are kept in IndexedDB, each as that

@@ -18,15 +18,30 @@ namespace {
 // second sleep for the rest would cost a whole wake-up more.
 constexpr std::uint64_t wakeSlackMicros = 1000;
 
-// The page's side. Keys wait in a queue with the time they came, in microseconds of
-// performance.now(); the game's wait for a key sleeps until one comes.
+// The page's side. The game's clock is performance.now() without the time the page was
+// hidden: while nobody can see the page the clock holds, and a sleep lasts until it is
+// shown again. Keys wait in a queue with the time they came, in microseconds of that
+// clock; the game's wait for a key sleeps until one comes.
 EM_JS(void, pageStart, (), {
     Module.vexelKeys = [];
     Module.vexelWake = null;
+    Module.vexelShown = null;
+    Module.vexelHeld = 0;
+    Module.vexelHiddenAt = document.hidden ? performance.now() : null;
+    Module.vexelClock = () => (Module.vexelHiddenAt !== null ? Module.vexelHiddenAt : performance.now()) - Module.vexelHeld;
+    document.addEventListener('visibilitychange', () => {
+        if (document.hidden) {
+            if (Module.vexelHiddenAt === null) Module.vexelHiddenAt = performance.now();
+            return;
+        }
+        if (Module.vexelHiddenAt !== null) Module.vexelHeld += performance.now() - Module.vexelHiddenAt;
+        Module.vexelHiddenAt = null;
+        if (Module.vexelShown) { const shown = Module.vexelShown; Module.vexelShown = null; shown(); }
+    });
     const scans = VexelFacts.scans;
     const named = VexelFacts.named;
     const push = (character, scan) => {
-        Module.vexelKeys.push([character, scan, Math.floor(performance.now() * 1000)]);
+        Module.vexelKeys.push([character, scan, Math.floor(Module.vexelClock() * 1000)]);
         if (Module.vexelWake) { const wake = Module.vexelWake; Module.vexelWake = null; wake(); }
     };
     window.addEventListener('keydown', event => {
@@ -54,13 +69,15 @@ EM_JS(int, takeKey, (double upToMicros), {
 
 EM_JS(int, keysWaiting, (), { return Module.vexelKeys.length; });
 
-// Sleeps for the given milliseconds, or until a key comes when `wakeOnKey`.
+// Sleeps for the given milliseconds, or until a key comes when `wakeOnKey`; while the
+// page is hidden, until it is shown.
 EM_JS(void, pageSleep, (double millis, int wakeOnKey), {
     Asyncify.handleSleep(wakeUp => {
         let done = false;
-        const finish = () => { if (!done) { done = true; Module.vexelWake = null; wakeUp(); } };
+        const finish = () => { if (!done) { done = true; Module.vexelWake = null; Module.vexelShown = null; wakeUp(); } };
         if (wakeOnKey) Module.vexelWake = finish;
-        if (millis >= 0) setTimeout(finish, millis);
+        if (Module.vexelHiddenAt !== null && millis >= 0) Module.vexelShown = finish;
+        else if (millis >= 0) setTimeout(finish, millis);
         else if (!wakeOnKey) finish();
     });
 });
@@ -77,14 +94,14 @@ EM_JS(void, showRectangle, (const std::uint8_t* rgba, int stride, int x, int y, 
 
 EM_JS(void, pageTone, (double hertz), { Module.vexelTone(hertz); });
 
-EM_JS(double, pageNow, (), { return Math.floor(performance.now() * 1000); });
+EM_JS(double, pageNow, (), { return Math.floor(Module.vexelClock() * 1000); });
 
-// The time of day at the given moment of performance.now(), in hundredths of a second
-// since midnight. It comes from the page's own clock, whose start the browser gives in
+// The time of day at the given moment of the game's clock (the time the page was hidden
+// added back), in hundredths of a second since midnight. It comes from the page's own clock, whose start the browser gives in
 // the wall clock's time: the page's clock and Date.now() are rounded apart, so a time
 // made from both could step back a millisecond at a second's turn.
 EM_JS(int, localTime, (double atMicros), {
-    const now = new Date(performance.timeOrigin + atMicros / 1000);
+    const now = new Date(performance.timeOrigin + Module.vexelHeld + atMicros / 1000);
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
            Math.floor(now.getMilliseconds() / 10);
 });

@@ -25,7 +25,7 @@ TEST(WindowSettings, GoodLinesAreTakenAndOthersSaidAndKept) {
         {"fullscreen = yes", ""},
         {"window = 1280 x 960", ""},
         {"scaling = sharp", ""},
-        {"volume = 40", ""},
+        {"volume = 40   # a little softer", ""},
         {"key W = Up", ""},
         {"key Keypad 5 = Space", ""},
         {"key Q = F10", ""},

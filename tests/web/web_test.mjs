@@ -130,6 +130,23 @@ if (await openToStartMenu()) {
   const audio = await page.evaluate(() => Module.vexelAudioState && Module.vexelAudioState.context.state);
   if (audio !== 'suspended') fail(`the sound after the chirp is ${audio}, not suspended`);
   await key('Space'); await sleep(1500);  // READY ?
+  // In play, hidden, the page holds the game's clock: no pass runs until it is shown again.
+  const hide = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const passes = () => page.evaluate(() => Module._vexelPasses());
+  await hide(true);
+  await sleep(200);
+  const hiddenPasses = await passes();
+  await sleep(2000);
+  const passesWhileHidden = await passes() - hiddenPasses;
+  await hide(false);
+  await sleep(1000);
+  const passesShown = await passes() - hiddenPasses - passesWhileHidden;
+  console.log(`hidden for 2 s: ${passesWhileHidden} passes; shown again, ${passesShown} passes in a second`);
+  if (passesWhileHidden > 0) fail(`${passesWhileHidden} passes ran while the page was hidden`);
+  if (passesShown < 500 || passesShown > 1500) fail(`${passesShown} passes in the second after the page was shown again`);
   // The pause screen: the well cleared, white words in it.
   await key('Space'); await sleep(500);
   const paused = await pausedWords();

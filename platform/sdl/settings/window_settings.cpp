@@ -110,9 +110,11 @@ SettingsReading readSettings(std::string_view text) {
         const std::string_view line = trimmed(raw);
         if (line.empty() || line.front() == '#') continue;
         const std::size_t equals = line.find('=');
+        // A value may be followed by a comment.
+        const std::string_view value = equals == std::string_view::npos ? "" : line.substr(equals + 1);
         const std::string why = equals == std::string_view::npos
                                     ? "no \"name = value\""
-                                    : readLine(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)),
+                                    : readLine(trimmed(line.substr(0, equals)), trimmed(value.substr(0, value.find('#'))),
                                                reading.settings);
         if (why.empty()) continue;
         reading.complaints.push_back("settings line " + std::to_string(number) + ": " + why + ", ignored");

@@ -11,7 +11,7 @@
 //   volume = 80              0 (silent) to 100 (full), in per cent
 //   key W = Up               a key (by SDL's name) that acts as one of the game's
 //
-// A line that is damaged or unknown is ignored with one line on standard error and kept
+// A value may be followed by a # and a comment. A line that is damaged or unknown is ignored with one line on standard error and kept
 // in the file as it was; it is never fatal.
 
 #include <cstdint>
