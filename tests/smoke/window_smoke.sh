@@ -26,6 +26,10 @@ done
 
 # A screen exactly twice the picture's width: the window must leave room for its frame.
 screen_size=1280x1024x24 start_display
+# The desktop's pictures folder, where F12 keeps its pictures.
+mkdir -p "$XDG_CONFIG_HOME" "$work/Pictures"
+echo "XDG_PICTURES_DIR=\"$work/Pictures\"" > "$XDG_CONFIG_HOME/user-dirs.dirs"
+pictures="$work/Pictures/Vexel"
 start_game
 # The start-up text: "Vexel startup program" in light grey on black.
 shown=""
@@ -47,11 +51,13 @@ xprop -id "$window" -notype 32c _NET_WM_ICON | grep -q '^_NET_WM_ICON = 64, 64, 
 size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w "x" $2}')
 [ "$size" = 640x480 ] || fail "the window opened at $size on a 1280 x 1024 screen"
 
-# F12 keeps the picture in the game folder, 640 x 480 as drawn; the menu does not see it.
+# F12 keeps the picture in Vexel/ of the pictures folder, 640 x 480 as drawn, and says
+# where; the menu does not see it.
 key F12
 sleep 0.5
-shots=("$work"/game/vexel-*.png)
-[ -e "${shots[0]}" ] || fail "F12 saved no picture"
+shots=("$pictures"/vexel-*.png)
+[ -e "${shots[0]}" ] || fail "F12 saved no picture in $pictures: $(cat "$work/game/err.txt")"
+grep -q "^vexel: the picture is kept in ${shots[0]}\$" "$work/game/err.txt" || fail "F12 said: $(cat "$work/game/err.txt")"
 [ "$(identify -format '%wx%h' "${shots[0]}")" = 640x480 ] || fail "the picture is $(identify -format '%wx%h' "${shots[0]}")"
 [ "$(convert "${shots[0]}" -format '%[hex:p{300,250}]' info:)" = 00AA00 ] || fail "the picture is not the start menu"
 wait_for 300 250 00AA00 "the start menu after F12"
@@ -75,11 +81,11 @@ key Return; sleep 0.6; key space; sleep 1.5
 key Left; key Left; key Up; key Right
 same=""
 for _ in $(seq 8); do
-  rm -f "$work"/game/vexel-*.png
+  rm -f "$pictures"/vexel-*.png
   import -window "$window" "$work/before.png"
   key F12
   import -window "$window" "$work/after.png"
-  drawn=("$work"/game/vexel-*.png)
+  drawn=("$pictures"/vexel-*.png)
   [ -e "${drawn[0]}" ] || continue
   [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ] || continue
   same=$(compare -metric AE "$work/after.png" "${drawn[0]}" null: 2>&1)
@@ -93,6 +99,34 @@ wait "$game_pid"
 code=$?
 game_pid=""
 [ "$code" -eq 0 ] || fail "ending the program gave exit code $code"
+
+# The window's settings: a window of 1000 x 750 with sharp scaling shows the picture
+# filling it (the start menu's white frame at its left edge, where whole-number scaling
+# leaves black); the volume, the scaling and full screen changed by their keys are kept
+# at the end, and the next run opens full screen.
+mkdir -p "$XDG_CONFIG_HOME/vexel"
+printf 'window = 1000 x 750\nscaling = sharp\nvolume = 30\n' > "$XDG_CONFIG_HOME/vexel/settings"
+start_game
+[ "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w "x" $2}')" = 1000x750 ] ||
+  fail "the window did not open at the size its settings keep"
+for _ in $(seq 100); do [ "$(pixel 103 143)" = FF0000 ] && break; sleep 0.1; done
+[ "$(pixel 103 143)" = FF0000 ] || fail "sharp scaling: the splash's red V is not at 103, 143 of a 1000 x 750 window"
+key space
+for _ in $(seq 50); do [ "$(pixel 0 375)" = FFFFFF ] && break; sleep 0.1; done
+[ "$(pixel 0 375)" = FFFFFF ] || fail "sharp scaling: the start menu's frame is not at the window's left edge"
+key Next Next Home
+[ "$(pixel 0 375)" = 000000 ] || { sleep 0.3; [ "$(pixel 0 375)" = 000000 ]; } || fail "Home did not switch to whole-number scaling"
+key F11; sleep 0.5
+kill -TERM "$game_pid"; wait "$game_pid"; game_pid=""
+settings=$(cat "$XDG_CONFIG_HOME/vexel/settings")
+for line in "fullscreen = yes" "window = 1000 x 750" "scaling = whole" "volume = 10"; do
+  grep -qx "$line" <<< "$settings" || fail "the settings kept at the end lack \"$line\": $settings"
+done
+start_game
+for _ in $(seq 30); do [ "$(geometry)" = 1280x1024+0+0 ] && break; sleep 0.1; done
+[ "$(geometry)" = 1280x1024+0+0 ] || fail "the window did not open full screen as its settings keep: $(geometry)"
+kill -TERM "$game_pid"; wait "$game_pid"; game_pid=""
+rm -r "$XDG_CONFIG_HOME/vexel"
 
 # Without a sound card: one line of its own on standard error, none of the sound library's.
 game_audio=alsa ALSA_CARD=no-such-card start_game

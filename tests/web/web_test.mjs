@@ -238,9 +238,14 @@ for (const [round, when] of ['before it is kept', 'while it is kept', 0, 1, 3].e
 const other = await browser.newPage();
 await other.setViewport({width: 1400, height: 1050});
 other.on('pageerror', error => fail('the second page: ' + error.message));
+// Only the page in front can be seen, and a hidden page holds its game: each is brought
+// to the front before it is played.
 await page.reload();
 await other.goto(url);
-if (await openToStartMenu(page) && await openToStartMenu(other)) {
+const bothOpen = await page.bringToFront().then(() => openToStartMenu(page)) &&
+                 await other.bringToFront().then(() => openToStartMenu(other));
+if (bothOpen) {
+  await page.bringToFront();
   await key('Enter'); await sleep(400); await key('Space'); await sleep(1000);
   await key('Escape');
   if (await waitFor(320, 2, '0000AA', 'the in-game menu of the first page')) {
@@ -253,8 +258,8 @@ if (await openToStartMenu(page) && await openToStartMenu(other)) {
   const saved = await page.evaluate(() => FS.analyzePath('/vexel/vexel1.sav').exists &&
                                           new TextDecoder().decode(FS.readFile('/vexel/vexel1.sav')));
   if (!saved) fail('the first page did not save into slot 1');
-  await key('Enter', other); await sleep(400); await key('Space', other); await sleep(1000);
   await other.bringToFront();
+  await key('Enter', other); await sleep(400); await key('Space', other); await sleep(1000);
   const secondEnded = await playToTheTable('Two', other);
   await page.bringToFront();
   if (secondEnded && await playToTheTable('One')) {
