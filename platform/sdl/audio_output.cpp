@@ -25,7 +25,8 @@ void silenceAlsaMessages() {
 
 }  // namespace
 
-AudioOutput::AudioOutput(ToneGenerator& tone) : tone_(tone) {
+void AudioOutput::probe() {
+    if (device_ != 0 || unavailable_) return;
     toneStarted();
     close();
 }

@@ -14,8 +14,9 @@ namespace vexel::platform {
 
 class AudioOutput {
 public:
+    explicit AudioOutput(ToneGenerator& tone) : tone_(tone) {}
     // Tries the sound card once, so a machine without one is told at the start.
-    explicit AudioOutput(ToneGenerator& tone);
+    void probe();
     ~AudioOutput() { close(); }
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;

@@ -26,7 +26,6 @@ SdlBackend::SdlBackend(WindowSettings& settings)
     tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
     openWindow();
     deadlineClock.allowBursts(Pacer::quietMicros);
-    SDL_StartTextInput();
     if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
 }
 

@@ -71,13 +71,14 @@ private:
     bool windowManagerRuns() const;
     bool screenChanged() const;
     void present(std::uint64_t now);
+    void startTheRest();
     void releaseKeys(std::uint64_t upTo);
 
     WindowSettings& settings_;
     SdlLibrary library_;
     Gamepads pads_;
     SdlPtr<SDL_Window> window_;
-    std::optional<X11SmallUpdates> smallUpdates_;  // before the picture that uses it
+    std::optional<X11Drawing> x11Drawing_;  // before the picture that uses it
     std::optional<WindowPicture> shown_;
     _XDisplay* x11Display_ = nullptr;  // SDL's X11 connection, waited on directly
     unsigned long x11Window_ = 0;
@@ -93,6 +94,7 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     Pacer pacer_;
     bool windowDirty_ = true;
+    bool started_ = false;           // the pads, the sound card and text input, after the first picture
     bool unseen_ = false;            // minimised or hidden: the clock holds
     std::uint64_t heldMicros_ = 0;   // how long it held in all
     bool fullScreenWish_ = false;

@@ -91,7 +91,7 @@ TEST(WindowPicture, SharpScalingKeepsEveryPixelCrispAndBlendsOnlyAtTheSeams) {
     for (int y = 0; y < platform::screenHeight; ++y)
         for (int x = 0; x < platform::screenWidth; ++x)
             picture[y * platform::screenWidth + x] = 0xFF000000u | ((x * 37 + y) % 256) << 16 | ((y * 53) % 256) << 8 | (x % 256);
-    platform::WindowPicture shown(window.get());
+    platform::WindowPicture shown(window.get(), nullptr);
     shown.setScaling(platform::Scaling::sharp);
     Framebuffer::Changes all{};
     all.fill({0, platform::screenWidth - 1});

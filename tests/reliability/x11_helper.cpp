@@ -10,6 +10,10 @@
 //                                              rectangle
 //   x11_helper watch WINDOW SECONDS X Y W H    prints the times between changes of the
 //                                              window's rectangle
+//   x11_helper start NAME PROGRAM [ARGUMENT...] starts the program and prints the time
+//                                              from its start to the first picture (the
+//                                              first drawing that leaves its window, named
+//                                              NAME, not all black); then ends it
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,6 +21,10 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <X11/keysym.h>
@@ -252,6 +260,84 @@ int watch(Display* display, Window window, double seconds, const Area& area) {
     return 0;
 }
 
+// The first top-level window of that name that is mapped, or 0.
+Window mappedWindowNamed(Display* display, const char* name) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* title = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(display, children[i], &title) && title != nullptr && std::strcmp(title, name) == 0 &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            found = children[i];
+        if (title != nullptr) XFree(title);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+bool anythingDrawn(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    bool drawn = false;
+    for (int y = 0; y < image->height && !drawn; y += 2)
+        for (int x = 0; x < image->width && !drawn; ++x) drawn = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+    XDestroyImage(image);
+    return drawn;
+}
+
+// Measured from outside: the program is started, its window looked for as it appears,
+// and the window's drawing watched (DAMAGE) until it shows anything.
+int startProgram(Display* display, const char* name, char** program) {
+    int damageBase = 0, damageError = 0;
+    if (!XDamageQueryExtension(display, &damageBase, &damageError)) return 1;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execvp(program[0], program);
+        _exit(127);
+    }
+    Window window = 0;
+    while (window == 0 && millisSince(start) < 10000) {
+        window = mappedWindowNamed(display, name);
+        if (window == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    double shown = -1;
+    if (window != 0) {
+        const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        XSync(display, False);
+        while (millisSince(start) < 10000) {
+            // Reported again at the next drawing once what was drawn is taken back.
+            XDamageSubtract(display, damage, None, None);
+            if (anythingDrawn(display, window)) {
+                shown = millisSince(start);
+                break;
+            }
+            waitForDrawing(display, damageBase, start, 10000);
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+        }
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    if (shown < 0) {
+        std::printf("no picture within 10 s\n");
+        return 1;
+    }
+    std::printf("%.1f\n", shown);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,6 +350,11 @@ int main(int argc, char** argv) {
     if (!display) {
         std::fprintf(stderr, "x11_helper: no display\n");
         return 1;
+    }
+    if (std::strcmp(argv[1], "start") == 0 && argc >= 4) {
+        const int result = startProgram(display, argv[2], argv + 3);
+        XCloseDisplay(display);
+        return result;
     }
     const Window window = std::strtoul(argv[2], nullptr, 0);
     int result = 2;

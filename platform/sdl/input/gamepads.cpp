@@ -17,7 +17,11 @@ std::optional<KeyStroke> padKey(SDL_GameControllerButton button) {
 }
 
 // Pads already plugged in at the start are reported as added too.
-Gamepads::Gamepads() : supported_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+void Gamepads::start() {
+    if (started_) return;
+    started_ = true;
+    supported_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 Gamepads::~Gamepads() {
     open_.clear();

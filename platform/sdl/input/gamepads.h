@@ -18,8 +18,12 @@ std::optional<KeyStroke> padKey(SDL_GameControllerButton button);
 
 class Gamepads {
 public:
-    Gamepads();  // without pad support (no such subsystem) the game plays on the keyboard
+    Gamepads() = default;
     ~Gamepads();
+    // Starts SDL's pads, once: after the window's first picture, which need not wait for
+    // the look through the system's devices. Without pad support (no such subsystem) the
+    // game plays on the keyboard.
+    void start();
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
 
@@ -32,7 +36,7 @@ private:
     struct Closer {
         void operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
     };
-    bool supported_ = false;
+    bool started_ = false, supported_ = false;
     std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, Closer>> open_;
 };
 

@@ -35,8 +35,9 @@ int startingScale() {
 
 }  // namespace
 
-// The window at the largest scale that fits, with its icon and its surface; on X11 also
-// the display connection beneath it, waited on directly and used for small changes.
+// The window at the largest scale that fits; on X11 also the display
+// connection beneath it, waited on directly and drawn through; elsewhere SDL's window
+// surface.
 void SdlBackend::openWindow() {
     const int scale = startingScale();
     const bool sized = settings_.width > 0 && settings_.height > 0;
@@ -46,19 +47,16 @@ void SdlBackend::openWindow() {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw sdlError("cannot open a window");
     SDL_SetWindowMinimumSize(window_.get(), screenWidth / 2, screenHeight / 2);
-    showIcon();
-    if (SDL_GetWindowSurface(window_.get()) == nullptr) throw sdlError("cannot draw into the window");
-    shown_.emplace(window_.get());
-    shown_->setScaling(settings_.scaling);
-    fullScreenWish_ = settings_.fullScreen;
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(window_.get(), &system) && system.subsystem == SDL_SYSWM_X11)
         x11Display_ = system.info.x11.display, x11Window_ = system.info.x11.window;
-    if (x11Display_ != nullptr) {
-        smallUpdates_.emplace(x11Display_, x11Window_);
-        shown_->sendSmallChangesBy(&*smallUpdates_);
-    }
+    if (x11Display_ != nullptr) x11Drawing_.emplace(x11Display_, x11Window_);
+    if ((!x11Drawing_ || !x11Drawing_->usable()) && SDL_GetWindowSurface(window_.get()) == nullptr)
+        throw sdlError("cannot draw into the window");
+    shown_.emplace(window_.get(), x11Drawing_ ? &*x11Drawing_ : nullptr);
+    shown_->setScaling(settings_.scaling);
+    fullScreenWish_ = settings_.fullScreen;
 }
 
 // The icon that taskbars and window lists show, drawn at 64 x 64.
@@ -140,6 +138,18 @@ bool SdlBackend::windowManagerRuns() const {
     return found;
 }
 
+// What the first picture need not wait for, once it is on the screen: the icon, the pads
+// (a look through the system's devices), the sound card (tried once, so that a machine
+// without one is told at the start) and the keyboard's text input (the input method).
+void SdlBackend::startTheRest() {
+    if (started_) return;
+    started_ = true;
+    showIcon();
+    SDL_StartTextInput();
+    pads_.start();
+    audio_.probe();
+}
+
 bool SdlBackend::screenChanged() const { return windowDirty_ || pacer_.screenChanged(); }
 
 // Only what changed since the last frame is converted and sent; the text screen, and the
@@ -160,6 +170,7 @@ void SdlBackend::present(std::uint64_t now) {
     if (shown_->show(picture_, changes_)) repliesRead_ = true;
     pacer_.shown(now);
     windowDirty_ = false;
+    startTheRest();
     if (!stats_) return;
     stats_->frame(now);
     stats_->firstFrame(nowMicros());

@@ -80,58 +80,158 @@ Coverage coverageOf(int pictureLength, int shown) {
     return coverage;
 }
 
+Coverage nearestOf(int pictureLength, int shown) {
+    Coverage coverage;
+    coverage.first.resize(static_cast<std::size_t>(shown));
+    coverage.share.assign(static_cast<std::size_t>(shown), 256);
+    for (int i = 0; i < shown; ++i) coverage.first[i] = static_cast<std::uint16_t>(static_cast<long>(i) * pictureLength / shown);
+    return coverage;
+}
+
+namespace {
+
+// `a` and `b` mixed, `share` 256ths of `a`; pixels 0xAARRGGBB, the result opaque.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t share) {
+    if (share == 256) return a | 0xFF000000u;
+    const std::uint32_t rest = 256 - share;
+    const std::uint32_t redBlue = (((a & 0xFF00FFu) * share + (b & 0xFF00FFu) * rest) >> 8) & 0xFF00FFu;
+    const std::uint32_t green = (((a & 0x00FF00u) * share + (b & 0x00FF00u) * rest) >> 8) & 0x00FF00u;
+    return 0xFF000000u | redBlue | green;
+}
+
+// The window pixels of one axis that show anything of picture pixels first..last: those
+// whose first pixel lies in that span, and those before that take a share of `first`.
+std::pair<int, int> shownSpan(const Coverage& coverage, int first, int last) {
+    const auto& firsts = coverage.first;
+    auto begin = std::lower_bound(firsts.begin(), firsts.end(), first == 0 ? 0 : first - 1);
+    while (begin != firsts.end() && *begin < first && coverage.share[begin - firsts.begin()] == 256) ++begin;
+    const auto end = std::upper_bound(firsts.begin(), firsts.end(), last);
+    return {static_cast<int>(begin - firsts.begin()), static_cast<int>(end - firsts.begin())};
+}
+
+// The window's rectangles around `inner`, within the window.
+void bordersAround(const SDL_Rect& inner, int width, int height, std::vector<SDL_Rect>& out) {
+    out = {{0, 0, width, inner.y},
+           {0, inner.y + inner.h, width, height - inner.y - inner.h},
+           {0, inner.y, inner.x, inner.h},
+           {inner.x + inner.w, inner.y, width - inner.x - inner.w, inner.h}};
+    std::erase_if(out, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+}
+
+}  // namespace
+
+WindowPicture::WindowPicture(SDL_Window* window, X11Drawing* x11)
+    : window_(window), x11_(x11 != nullptr && x11->usable() ? x11 : nullptr) {}
+
+// The window's size and the picture's place in it, anew after every change; without X11
+// the window's surface, which SDL makes anew after every resize.
+bool WindowPicture::prepare() {
+    if (!stale_) return true;
+    if (x11_ == nullptr) {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (surface_ == nullptr) return false;
+        width_ = surface_->w, height_ = surface_->h;
+        direct_ = surface_->format->format == SDL_PIXELFORMAT_RGB888 || surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+    } else {
+        SDL_GetWindowSizeInPixels(window_, &width_, &height_);
+    }
+    if (width_ <= 0 || height_ <= 0) return false;
+    placement_ = placePicture(width_, height_, scaling_);
+    const SDL_Rect& area = placement_.area;
+    columns_ = placement_.sharp ? coverageOf(screenWidth, area.w) : nearestOf(screenWidth, area.w);
+    rows_ = placement_.sharp ? coverageOf(screenHeight, area.h) : nearestOf(screenHeight, area.h);
+    stale_ = false;
+    return true;
+}
+
+// The window's rectangles that show the changed parts of the picture, or the whole area.
+void WindowPicture::rectanglesToSend(const Framebuffer::Changes& changed, bool whole) {
+    const SDL_Rect& area = placement_.area;
+    sent_.clear();
+    if (whole) {
+        sent_.push_back(area);
+        return;
+    }
+    changedRectangles(changed, parts_);
+    for (const SDL_Rect& part : parts_) {
+        const auto [x0, x1] = shownSpan(columns_, part.x, part.x + part.w - 1);
+        const auto [y0, y1] = shownSpan(rows_, part.y, part.y + part.h - 1);
+        if (x1 > x0 && y1 > y0) sent_.push_back({area.x + x0, area.y + y0, x1 - x0, y1 - y0});
+    }
+}
+
+// The window's rectangle `at` (within the picture's area) into `pixels`, `pitch` pixels
+// a row: each window pixel from the picture pixels it shows.
+void WindowPicture::draw(std::span<const std::uint32_t> picture, const SDL_Rect& at, std::uint32_t* pixels, int pitch) const {
+    const SDL_Rect& area = placement_.area;
+    for (int y = 0; y < at.h; ++y) {
+        const int row = at.y - area.y + y;
+        std::uint32_t* out = pixels + static_cast<long>(y) * pitch;
+        if (y > 0 && rows_.share[row] == 256 && rows_.share[row - 1] == 256 && rows_.first[row] == rows_.first[row - 1]) {
+            std::copy_n(out - pitch, at.w, out);  // the row above again, as whole-number scaling repeats rows
+            continue;
+        }
+        const int top = rows_.first[row], bottom = std::min(top + 1, screenHeight - 1);
+        const std::uint32_t* above = picture.data() + top * screenWidth;
+        const std::uint32_t* below = picture.data() + bottom * screenWidth;
+        for (int x = 0; x < at.w; ++x) {
+            const int column = at.x - area.x + x;
+            const int left = columns_.first[column], right = std::min(left + 1, screenWidth - 1);
+            const std::uint32_t share = columns_.share[column];
+            out[x] = mix(mix(above[left], above[right], share), mix(below[left], below[right], share), rows_.share[row]);
+        }
+    }
+}
+
 bool WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed) {
     const bool whole = stale_;
     if (!prepare()) return false;
+    rectanglesToSend(changed, whole);
+    return x11_ != nullptr ? sendByX11(picture, whole) : sendBySurface(picture, whole);
+}
+
+// A band of rows at a time, so the program holds no more than a band of the window.
+bool WindowPicture::sendByX11(std::span<const std::uint32_t> picture, bool whole) {
+    if (whole) {
+        std::vector<SDL_Rect> borders;
+        bordersAround(placement_.area, width_, height_, borders);
+        for (const SDL_Rect& border : borders) x11_->fillBlack(border);
+    }
+    long pixels = 0;
+    for (const SDL_Rect& r : sent_) {
+        const int rowsABand = static_cast<int>(std::max<long>(1, bandPixels / r.w));
+        for (int y = 0; y < r.h; y += rowsABand) {
+            const SDL_Rect band{r.x, r.y + y, r.w, std::min(rowsABand, r.h - y)};
+            band_.resize(static_cast<std::size_t>(band.w) * band.h);
+            draw(picture, band, band_.data(), band.w);
+            x11_->put(band_.data(), band.w, band);
+        }
+        pixels += static_cast<long>(r.w) * r.h;
+    }
+    if (sent_.empty() && !whole) return false;
+    x11_->flush();
+    // A large picture fills Xlib's buffer, which then reads what the display says.
+    return whole || pixels > quietPixels;
+}
+
+bool WindowPicture::sendBySurface(std::span<const std::uint32_t> picture, bool whole) {
     if (!direct_) {
         showConverted(picture);
         return true;
     }
-    sent_.clear();
-    if (whole || (placement_.scale == 0 && !placement_.sharp)) {
+    if (whole) {
         SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-        if (placement_.sharp)
-            sharpRectangle(picture, {0, 0, screenWidth, screenHeight});
-        else if (placement_.scale == 0)
-            shrinkWhole(picture);
-        else
-            scaleRectangle(picture, {0, 0, screenWidth, screenHeight});
-        sent_.push_back({0, 0, surface_->w, surface_->h});
+        sent_ = {{0, 0, width_, height_}};
+        const SDL_Rect& area = placement_.area;
+        draw(picture, area, static_cast<std::uint32_t*>(surface_->pixels) + static_cast<long>(area.y) * (surface_->pitch / 4) + area.x,
+             surface_->pitch / 4);
     } else {
-        changedRectangles(changed, parts_);
-        for (const SDL_Rect& part : parts_) {
-            if (placement_.sharp) {
-                sent_.push_back(sharpRectangle(picture, part));
-                continue;
-            }
-            scaleRectangle(picture, part);
-            sent_.push_back(onWindow(part));
-        }
+        for (const SDL_Rect& r : sent_)
+            draw(picture, r, static_cast<std::uint32_t*>(surface_->pixels) + static_cast<long>(r.y) * (surface_->pitch / 4) + r.x,
+                 surface_->pitch / 4);
     }
-    if (sent_.empty() || sendSmall()) return false;
+    if (sent_.empty()) return false;
     SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
-    return true;
-}
-
-bool WindowPicture::sendSmall() const {
-    if (small_ == nullptr) return false;
-    long pixels = 0;
-    for (const SDL_Rect& r : sent_) pixels += static_cast<long>(r.w) * r.h;
-    return pixels <= X11SmallUpdates::maximumPixels && small_->send(*surface_, sent_);
-}
-
-// The window's surface is made anew by SDL after every resize.
-bool WindowPicture::prepare() {
-    if (!stale_ && surface_ != nullptr) return true;
-    surface_ = SDL_GetWindowSurface(window_);
-    if (surface_ == nullptr) return false;
-    placement_ = placePicture(surface_->w, surface_->h, scaling_);
-    if (placement_.sharp) {
-        columns_ = coverageOf(screenWidth, placement_.area.w);
-        rows_ = coverageOf(screenHeight, placement_.area.h);
-    }
-    direct_ = surface_->format->format == SDL_PIXELFORMAT_RGB888 || surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
-    stale_ = false;
     return true;
 }
 
@@ -146,78 +246,6 @@ void WindowPicture::showConverted(std::span<const std::uint32_t> picture) {
     SDL_Rect area = placement_.area;
     SDL_BlitScaled(source.get(), nullptr, surface_, &area);
     SDL_UpdateWindowSurface(window_);
-}
-
-SDL_Rect WindowPicture::onWindow(const SDL_Rect& part) const {
-    const int s = placement_.scale;
-    return {placement_.area.x + part.x * s, placement_.area.y + part.y * s, part.w * s, part.h * s};
-}
-
-// Nearest neighbour by a whole number: each picture pixel becomes a square of s x s.
-// The pixels are 0xAARRGGBB; SDL's 32-bit window surfaces keep red, green and blue in
-// those same places, so they are written as they are.
-void WindowPicture::scaleRectangle(std::span<const std::uint32_t> picture, const SDL_Rect& part) {
-    const int s = placement_.scale;
-    const SDL_Rect target = onWindow(part);
-    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
-    for (int y = part.y; y < part.y + part.h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + (target.y + (y - part.y) * s) * surface_->pitch) + target.x;
-        const std::uint32_t* source = picture.data() + y * screenWidth + part.x;
-        for (int x = 0; x < part.w; ++x) std::fill_n(row + x * s, s, source[x]);
-        for (int copy = 1; copy < s; ++copy)
-            std::copy_n(row, part.w * s, reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(row) + copy * surface_->pitch));
-    }
-}
-
-// A window smaller than the picture shows it shrunk, each window pixel taking the nearest
-// picture pixel.
-void WindowPicture::shrinkWhole(std::span<const std::uint32_t> picture) {
-    const SDL_Rect& area = placement_.area;
-    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
-    for (int y = 0; y < area.h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + (area.y + y) * surface_->pitch) + area.x;
-        const std::uint32_t* source = picture.data() + (y * screenHeight / area.h) * screenWidth;
-        for (int x = 0; x < area.w; ++x) row[x] = source[x * screenWidth / area.w];
-    }
-}
-
-namespace {
-
-// `a` and `b` mixed, `share` 256ths of `a`; pixels 0xAARRGGBB, the result opaque.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t share) {
-    const std::uint32_t rest = 256 - share;
-    const std::uint32_t redBlue = (((a & 0xFF00FFu) * share + (b & 0xFF00FFu) * rest) >> 8) & 0xFF00FFu;
-    const std::uint32_t green = (((a & 0x00FF00u) * share + (b & 0x00FF00u) * rest) >> 8) & 0x00FF00u;
-    return 0xFF000000u | redBlue | green;
-}
-
-// The window pixels of one axis that take anything from picture pixels first..last.
-std::pair<int, int> shownSpan(const Coverage& coverage, int first, int last) {
-    const auto begin = std::lower_bound(coverage.first.begin(), coverage.first.end(), first == 0 ? 0 : first - 1);
-    const auto end = std::upper_bound(coverage.first.begin(), coverage.first.end(), last);
-    return {static_cast<int>(begin - coverage.first.begin()), static_cast<int>(end - coverage.first.begin())};
-}
-
-}  // namespace
-
-// Sharp scaling of the window pixels that show anything of `part`; gives their rectangle.
-SDL_Rect WindowPicture::sharpRectangle(std::span<const std::uint32_t> picture, const SDL_Rect& part) {
-    const auto [x0, x1] = shownSpan(columns_, part.x, part.x + part.w - 1);
-    const auto [y0, y1] = shownSpan(rows_, part.y, part.y + part.h - 1);
-    const SDL_Rect& area = placement_.area;
-    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
-    for (int y = y0; y < y1; ++y) {
-        const int top = rows_.first[y], bottom = std::min(top + 1, screenHeight - 1);
-        const std::uint32_t* above = picture.data() + top * screenWidth;
-        const std::uint32_t* below = picture.data() + bottom * screenWidth;
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + (area.y + y) * surface_->pitch) + area.x;
-        for (int x = x0; x < x1; ++x) {
-            const int left = columns_.first[x], right = std::min(left + 1, screenWidth - 1);
-            const std::uint32_t share = columns_.share[x];
-            row[x] = mix(mix(above[left], above[right], share), mix(below[left], below[right], share), rows_.share[y]);
-        }
-    }
-    return {area.x + x0, area.y + y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace vexel::platform

@@ -13,7 +13,7 @@
 
 #include "platform/graphics/framebuffer.h"
 #include "platform/sdl/settings/window_settings.h"
-#include "platform/sdl/window/x11_small_updates.h"
+#include "platform/sdl/window/x11_drawing.h"
 
 namespace vexel::platform {
 
@@ -28,14 +28,16 @@ struct Placement {
 };
 Placement placePicture(int windowWidth, int windowHeight, Scaling scaling = Scaling::whole);
 
-// For sharp scaling, along one axis of `shown` window pixels: for each, the first
-// picture pixel it covers and that pixel's share of it in 256ths (the rest goes to the
-// next one).
+// Along one axis of the `shown` window pixels of the picture's area: for each, the first
+// picture pixel it shows and that pixel's share of it in 256ths (the rest goes to the
+// next one). Whole-number scaling and shrinking take one pixel whole (256); sharp
+// scaling takes each picture pixel a window pixel covers in proportion.
 struct Coverage {
     std::vector<std::uint16_t> first;
     std::vector<std::uint16_t> share;
 };
 Coverage coverageOf(int pictureLength, int shown);
+Coverage nearestOf(int pictureLength, int shown);
 
 // Groups the changed rows into few rectangles of the picture: neighbouring rows whose
 // changed columns overlap share one rectangle. `rects` is filled anew; its room is kept
@@ -49,9 +51,9 @@ using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 class WindowPicture {
 public:
-    explicit WindowPicture(SDL_Window* window) : window_(window) {}
-    // Small changes go through this X11 connection when it can take them.
-    void sendSmallChangesBy(X11SmallUpdates* small) { small_ = small != nullptr && small->usable() ? small : nullptr; }
+    // On X11 (`x11` usable) the pixels go through the connection, a band at a time, and
+    // the program keeps no copy of the window; elsewhere into SDL's window surface.
+    WindowPicture(SDL_Window* window, X11Drawing* x11);
     // After a resize, an exposure or a switch of screens everything is sent again.
     void invalidate() { stale_ = true; }
     void setScaling(Scaling scaling) {
@@ -59,29 +61,34 @@ public:
         stale_ = true;
     }
     // Shows the picture (0xAARRGGBB, 640 x 480) where `changed` says it changed, or whole.
-    // True when SDL sent it and waited for the display, reading what the display said
-    // meanwhile.
+    // True when the display was waited for meanwhile (what it said since is queued).
     bool show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed);
 
 private:
+    // The most pixels drawn at a time for the X11 connection: a band of rows.
+    static constexpr long bandPixels = 256 * 1024;
+    // Up to this many pixels a frame go without the display being waited for.
+    static constexpr long quietPixels = 64 * 1024;
+
     bool prepare();
-    void scaleRectangle(std::span<const std::uint32_t> picture, const SDL_Rect& part);
-    void shrinkWhole(std::span<const std::uint32_t> picture);
-    SDL_Rect sharpRectangle(std::span<const std::uint32_t> picture, const SDL_Rect& part);
+    void rectanglesToSend(const Framebuffer::Changes& changed, bool whole);
+    void draw(std::span<const std::uint32_t> picture, const SDL_Rect& at, std::uint32_t* pixels, int pitch) const;
+    bool sendByX11(std::span<const std::uint32_t> picture, bool whole);
+    bool sendBySurface(std::span<const std::uint32_t> picture, bool whole);
     void showConverted(std::span<const std::uint32_t> picture);
-    SDL_Rect onWindow(const SDL_Rect& part) const;
-    bool sendSmall() const;
 
     SDL_Window* window_;
-    X11SmallUpdates* small_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // belongs to the window
+    X11Drawing* x11_;
+    SDL_Surface* surface_ = nullptr;  // belongs to the window; only without X11
+    int width_ = 0, height_ = 0;      // the window's, in pixels
     Placement placement_{};
     Scaling scaling_ = Scaling::whole;
-    Coverage columns_, rows_;  // for sharp scaling
+    Coverage columns_, rows_;      // which picture pixels each window column and row shows
     bool stale_ = true;
-    bool direct_ = true;  // the surface holds 0x..RRGGBB pixels
+    bool direct_ = true;           // the surface holds 0x..RRGGBB pixels
     std::vector<SDL_Rect> parts_;  // of the picture
     std::vector<SDL_Rect> sent_;   // of the window
+    std::vector<std::uint32_t> band_;
 };
 
 }  // namespace vexel::platform

@@ -1,4 +1,4 @@
-#include "platform/sdl/window/x11_small_updates.h"
+#include "platform/sdl/window/x11_drawing.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,7 +19,7 @@ bool thirtyTwoBitPixels(Display* display, int depth) {
 
 }  // namespace
 
-X11SmallUpdates::X11SmallUpdates(_XDisplay* display, unsigned long window) : display_(display), window_(window) {
+X11Drawing::X11Drawing(_XDisplay* display, unsigned long window) : display_(display), window_(window) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display_, window_, &attributes) == 0) return;
     const Visual* visual = attributes.visual;
@@ -33,24 +33,27 @@ X11SmallUpdates::X11SmallUpdates(_XDisplay* display, unsigned long window) : dis
     gc_ = XCreateGC(display_, window_, GCGraphicsExposures, &values);
 }
 
-X11SmallUpdates::~X11SmallUpdates() {
+X11Drawing::~X11Drawing() {
     if (gc_ != nullptr) XFreeGC(display_, gc_);
 }
 
-// The image only borrows the surface's pixels for the call: Xlib copies them into the
-// requests, so the surface may change as soon as it returns.
-bool X11SmallUpdates::send(const SDL_Surface& surface, const std::vector<SDL_Rect>& rects) {
+// The image only borrows the pixels for the call: Xlib copies them into the request.
+void X11Drawing::put(const std::uint32_t* pixels, int pitch, const SDL_Rect& at) {
     XImage* image = XCreateImage(display_, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0,
-                                 static_cast<char*>(surface.pixels), static_cast<unsigned>(surface.w),
-                                 static_cast<unsigned>(surface.h), 32, surface.pitch);
-    if (image == nullptr) return false;
+                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels)), static_cast<unsigned>(at.w),
+                                 static_cast<unsigned>(at.h), 32, pitch * 4);
+    if (image == nullptr) return;
     image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
-    for (const SDL_Rect& r : rects)
-        XPutImage(display_, window_, gc_, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
-    image->data = nullptr;  // the surface's, not the image's to free
+    XPutImage(display_, window_, gc_, image, 0, 0, at.x, at.y, static_cast<unsigned>(at.w), static_cast<unsigned>(at.h));
+    image->data = nullptr;  // the caller's, not the image's to free
     XDestroyImage(image);
-    XFlush(display_);
-    return true;
 }
+
+void X11Drawing::fillBlack(const SDL_Rect& at) {
+    XSetForeground(display_, gc_, 0);
+    XFillRectangle(display_, window_, gc_, at.x, at.y, static_cast<unsigned>(at.w), static_cast<unsigned>(at.h));
+}
+
+void X11Drawing::flush() { XFlush(display_); }
 
 }  // namespace vexel::platform
