@@ -49,7 +49,8 @@ public:
     // for it, and when the next may be shown.
     bool screenChanged() const;
     bool frameDue(std::uint64_t now) const { return screenChanged() && now >= nextFrame(); }
-    std::uint64_t nextFrame() const { return lastShown_ + frame_; }
+    // The first frame may go at once: nothing was shown before it.
+    std::uint64_t nextFrame() const { return shownGeneration_ == ~0ULL ? 0 : lastShown_ + frame_; }
     // True when the last frame showed the other picture (the text screen or the graphics
     // page), or none yet: the next one goes whole.
     bool wholeFrameNeeded() const;

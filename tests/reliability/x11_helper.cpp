@@ -314,17 +314,22 @@ int startProgram(Display* display, const char* name, char** program) {
     if (window != 0) {
         const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
         XSync(display, False);
-        while (millisSince(start) < 10000) {
-            // Reported again at the next drawing once what was drawn is taken back.
-            XDamageSubtract(display, damage, None, None);
-            if (anythingDrawn(display, window)) {
-                shown = millisSince(start);
-                break;
-            }
+        // Reported again at the next drawing once what was drawn is taken back.
+        XDamageSubtract(display, damage, None, None);
+        if (anythingDrawn(display, window)) shown = millisSince(start);
+        while (shown < 0 && millisSince(start) < 10000) {
             waitForDrawing(display, damageBase, start, 10000);
+            // The drawing's time is when the display reported it, not when the look at
+            // the window that follows is done.
+            const double drawnAt = millisSince(start);
             while (XPending(display) > 0) {
                 XEvent event;
                 XNextEvent(display, &event);
+            }
+            XDamageSubtract(display, damage, None, None);
+            if (anythingDrawn(display, window)) {
+                shown = drawnAt;
+                break;
             }
         }
     }

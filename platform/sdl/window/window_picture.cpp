@@ -174,6 +174,11 @@ void WindowPicture::draw(std::span<const std::uint32_t> picture, const SDL_Rect&
         const int top = rows_.first[row], bottom = std::min(top + 1, screenHeight - 1);
         const std::uint32_t* above = picture.data() + top * screenWidth;
         const std::uint32_t* below = picture.data() + bottom * screenWidth;
+        if (!placement_.sharp) {  // each window pixel is one picture pixel
+            const std::uint16_t* columns = columns_.first.data() + (at.x - area.x);
+            for (int x = 0; x < at.w; ++x) out[x] = above[columns[x]];
+            continue;
+        }
         for (int x = 0; x < at.w; ++x) {
             const int column = at.x - area.x + x;
             const int left = columns_.first[column], right = std::min(left + 1, screenWidth - 1);
