@@ -83,8 +83,16 @@ private:
     SDL_Window* window_ = nullptr;
 };
 
-TEST(WindowPicture, SharpScalingKeepsEveryPixelCrispAndBlendsOnlyAtTheSeams) {
-    constexpr int width = 1278, height = 999;  // a maximised window on a 1280 x 1024 screen
+// The window's size, and whether each picture pixel covers a window pixel whole: at
+// nearly twice the picture it does; at 1.6 times no window pixel lies inside one.
+class SharpScaling : public ::testing::TestWithParam<std::tuple<int, int, bool>> {};
+
+// A maximised window on a 1280 x 1024 screen, and full screen on 1024 x 768.
+INSTANTIATE_TEST_SUITE_P(WindowPicture, SharpScaling,
+                         ::testing::Values(std::tuple{1278, 999, true}, std::tuple{1024, 768, false}));
+
+TEST_P(SharpScaling, KeepsEveryPixelCrispAndBlendsOnlyAtTheSeams) {
+    const auto [width, height, wholePixels] = GetParam();
     DummyWindow window(width, height);
     ASSERT_NE(window.get(), nullptr) << SDL_GetError();
     std::vector<std::uint32_t> picture(platform::screenWidth * platform::screenHeight);
@@ -97,11 +105,15 @@ TEST(WindowPicture, SharpScalingKeepsEveryPixelCrispAndBlendsOnlyAtTheSeams) {
     all.fill({0, platform::screenWidth - 1});
     shown.show(picture, all);
     const SDL_Rect area = platform::placePicture(width, height, platform::Scaling::sharp).area;
-    EXPECT_EQ(window.pixel(width / 2, area.y - 1), 0u) << "black above the picture";
-    EXPECT_EQ(window.pixel(width / 2, area.y + area.h), 0u) << "black below it";
+    EXPECT_LT(std::abs(area.w * 3 - area.h * 4), 4) << "4:3, to the row";
+    EXPECT_TRUE(area.w == width || area.h == height) << "the area fills the window one way";
+    if (area.y > 0) {
+        EXPECT_EQ(window.pixel(width / 2, area.y - 1), 0u) << "black above the picture";
+        EXPECT_EQ(window.pixel(width / 2, area.y + area.h), 0u) << "black below it";
+    }
     auto at = [&](int x, int y) { return picture[y * platform::screenWidth + x] & 0xFFFFFFu; };
     // The window pixel at each picture pixel's centre shows it exactly.
-    for (int y = 0; y < platform::screenHeight; y += 7)
+    for (int y = 0; wholePixels && y < platform::screenHeight; y += 7)
         for (int x = 0; x < platform::screenWidth; ++x) {
             const int wx = area.x + (2 * x + 1) * area.w / (2 * platform::screenWidth);
             const int wy = area.y + (2 * y + 1) * area.h / (2 * platform::screenHeight);
