@@ -1,7 +1,7 @@
 // Writes facts.js: what the web page must know of the game, taken from the game's own
 // constants, so the page never keeps a copy of them: the picture's size, the scan codes
-// of the keys the page translates, the files shipped with the game, and the files the
-// game writes (which the page keeps).
+// of the keys the page translates, the keys a pad's buttons stand for, the files shipped
+// with the game, and the files the game writes (which the page keeps).
 //   make_web_facts OUTPUT
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "files/picture_file.h"
 #include "files/start_up.h"
 #include "platform/crt/key_codes.h"
+#include "platform/crt/pad_keys.h"
 #include "platform/graphics/framebuffer.h"
 
 namespace {
@@ -34,6 +35,9 @@ std::string facts() {
     const std::string named = pair("Enter", key::enter, scan::enter) + ", " + pair("Escape", key::escape, scan::escape) +
                               ", " + pair("Backspace", key::backspace, scan::backspace) + ", " +
                               pair("Tab", key::tab, scan::tab);
+    std::string pad;
+    for (const platform::PadKey& key : platform::padKeys)
+        pad += (pad.empty() ? "" : ", ") + pair(key.name, key.stroke.character, key.stroke.scanCode);
     std::string written;
     for (const std::string& name : writtenFileNames()) written += (written.empty() ? "'" : ", '") + name + "'";
     return "// Made by tools/make_web_facts from the game's own constants at build time.\n"
@@ -44,6 +48,8 @@ std::string facts() {
            "  scans: {" + scans + "},\n"
            "  // Keys that type a character: the character and its scan code.\n"
            "  named: {" + named + "},\n"
+           "  // What a pad's buttons stand for: the character and the scan code.\n"
+           "  padKeys: {" + pad + "},\n"
            "  // The files shipped with the game; the table is the player's once it is there.\n"
            "  shippedFiles: ['" + std::string(driverFileName) + "', '" + pictureFileName + "', '" + highScoreFileName + "'],\n"
            "  highScoreFile: '" + highScoreFileName + "',\n"

@@ -44,9 +44,18 @@ EM_JS(void, pageStart, (), {
         Module.vexelKeys.push([character, scan, Math.floor(Module.vexelClock() * 1000)]);
         if (Module.vexelWake) { const wake = Module.vexelWake; Module.vexelWake = null; wake(); }
     };
+    Module.vexelPushKey = push;
     window.addEventListener('keydown', event => {
-        if (event.key === 'F11') { event.preventDefault(); Module.vexelFullScreen(); return; }
-        if (event.ctrlKey || event.altKey || event.metaKey) return;
+        if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
+            event.preventDefault();
+            Module.vexelFullScreen();
+            return;
+        }
+        // A character typed with AltGr (which some systems report as Ctrl and Alt) is the
+        // character it is; other keys held with Ctrl, Alt or Meta are the browser's.
+        const altGr = event.getModifierState('AltGraph') || (event.ctrlKey && event.altKey);
+        const character = event.key.length === 1;
+        if ((event.ctrlKey || event.altKey || event.metaKey) && !(altGr && character && !event.metaKey)) return;
         let key = null;
         if (event.key in scans) key = [0, scans[event.key]];
         else if (event.key in named) key = named[event.key];

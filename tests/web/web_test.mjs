@@ -279,6 +279,59 @@ if (bothOpen) {
 }
 await other.close();
 
+// A pad in the browser's standard mapping (a scripted Gamepad object), connected while
+// the page is open: its A ends the splash as Enter does. Then the keys the page takes
+// with modifiers: a character typed with AltGr (reported as Ctrl and Alt) arrives as the
+// character, Ctrl+C does not, and Alt+Enter switches full screen without reaching the game.
+const padPage = await browser.newPage();
+await padPage.setViewport({width: 1400, height: 1050});
+padPage.on('pageerror', error => fail('the pad page: ' + error.message));
+await padPage.goto(url);
+if (await waitFor(66, 92, 'FF0000', 'the splash, for the pad', 15, padPage)) {
+  await padPage.evaluate(() => {
+    const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+    window.testPad = {index: 0, id: 'scripted pad', connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0]};
+    navigator.getGamepads = () => [window.testPad];
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+  const press = async (button) => {
+    await padPage.evaluate((button) => { window.testPad.buttons[button].pressed = true; }, button);
+    await sleep(100);
+    await padPage.evaluate((button) => { window.testPad.buttons[button].pressed = false; }, button);
+    await sleep(100);
+  };
+  await press(0);  // A
+  if (await waitFor(300, 250, '00AA00', "the start menu after the pad's A", 10, padPage)) {
+    const taken = await padPage.evaluate(() => {
+      const seen = [];
+      const keys = Module.vexelKeys;
+      keys.push = function (key) { seen.push(key.slice(0, 2)); return Array.prototype.push.call(this, key); };
+      let full = 0;
+      Module.vexelFullScreen = () => { ++full; };
+      const send = (init) => window.dispatchEvent(new KeyboardEvent('keydown', Object.assign({cancelable: true}, init)));
+      send({key: '@', ctrlKey: true, altKey: true});
+      send({key: 'c', ctrlKey: true});
+      send({key: 'Enter', altKey: true});
+      return {seen, full};
+    });
+    console.log(`keys with modifiers: ${JSON.stringify(taken.seen)} reached the game, full screen switched ${taken.full} time(s)`);
+    if (JSON.stringify(taken.seen) !== '[[64,0]]') fail('AltGr+2 should type @ and nothing else should reach the game');
+    if (taken.full !== 1) fail('Alt+Enter did not switch full screen');
+  }
+  // The d-pad's Down moves the start menu's choice as the arrow does: the game reads it
+  // as the scan code of Down.
+  await padPage.evaluate(() => {
+    const seen = [];
+    const keys = Module.vexelKeys;
+    keys.push = function (key) { seen.push(key.slice(0, 2)); return Array.prototype.push.call(this, key); };
+    window.padSeen = seen;
+  });
+  await press(13);  // the d-pad's Down
+  const seen = await padPage.evaluate(() => window.padSeen);
+  if (JSON.stringify(seen) !== JSON.stringify([[0, 80]])) fail(`the d-pad's Down gave ${JSON.stringify(seen)}, not [[0, 80]]`);
+}
+await padPage.close();
+
 // A runtime without a function the page uses: the page says which, in one line, and
 // goes no further.
 const lacking = await browser.newPage();

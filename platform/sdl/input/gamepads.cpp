@@ -4,14 +4,14 @@ namespace vexel::platform {
 
 std::optional<KeyStroke> padKey(SDL_GameControllerButton button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyStroke{0, scan::up};
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyStroke{0, scan::down};
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyStroke{0, scan::left};
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyStroke{0, scan::right};
-    case SDL_CONTROLLER_BUTTON_A: return KeyStroke{key::enter, scan::enter};
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_START: return KeyStroke{key::escape, scan::escape};
-    case SDL_CONTROLLER_BUTTON_BACK: return KeyStroke{' ', scan::space};
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return padKeyOf(PadButton::up);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return padKeyOf(PadButton::down);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return padKeyOf(PadButton::left);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return padKeyOf(PadButton::right);
+    case SDL_CONTROLLER_BUTTON_A: return padKeyOf(PadButton::a);
+    case SDL_CONTROLLER_BUTTON_B: return padKeyOf(PadButton::b);
+    case SDL_CONTROLLER_BUTTON_START: return padKeyOf(PadButton::start);
+    case SDL_CONTROLLER_BUTTON_BACK: return padKeyOf(PadButton::back);
     default: return std::nullopt;
     }
 }

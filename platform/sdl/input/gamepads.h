@@ -1,7 +1,7 @@
 #pragma once
-// Gamepads through SDL's game controller support: the d-pad acts as the arrow keys, A as
-// Enter, B and Start as Escape, Back as Space. Pads plugged in while the game runs are
-// opened when SDL reports them.
+// Gamepads through SDL's game controller support, their buttons standing for the keys
+// platform/crt/pad_keys.h names. Pads plugged in while the game runs are opened when SDL
+// reports them.
 
 #include <SDL.h>
 
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/crt/key_buffer.h"
+#include "platform/crt/pad_keys.h"
 
 namespace vexel::platform {
 
