@@ -48,7 +48,7 @@ std::string readLine(std::string_view name, std::string_view value, WindowSettin
         const std::size_t by = value.find_first_of("xX");
         const auto width = wholeNumber(value.substr(0, by), 16384);
         const auto height = by == std::string_view::npos ? std::nullopt : wholeNumber(value.substr(by + 1), 16384);
-        if (!width || !height || *width < 320 || *height < 240) return "window takes a size such as 1280 x 960";
+        if (!width || !height || *width < smallestWindowWidth || *height < smallestWindowHeight) return "window takes a size such as 1280 x 960";
         settings.width = *width, settings.height = *height;
         return "";
     }

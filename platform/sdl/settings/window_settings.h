@@ -21,10 +21,14 @@
 #include <vector>
 
 #include "platform/crt/key_buffer.h"
+#include "platform/graphics/framebuffer.h"
 
 namespace vexel::platform {
 
 enum class Scaling { whole, sharp };
+
+// The smallest window: half the picture each way.
+inline constexpr int smallestWindowWidth = screenWidth / 2, smallestWindowHeight = screenHeight / 2;
 
 struct KeyAlias {
     std::string key;     // as the player wrote it

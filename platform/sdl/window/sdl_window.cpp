@@ -46,7 +46,7 @@ void SdlBackend::openWindow() {
                                    sized ? settings_.height : screenHeight * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw sdlError("cannot open a window");
-    SDL_SetWindowMinimumSize(window_.get(), screenWidth / 2, screenHeight / 2);
+    SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(window_.get(), &system) && system.subsystem == SDL_SYSWM_X11)
