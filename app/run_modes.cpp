@@ -12,8 +12,6 @@
 #include "files/game_files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/run_in_window.h"
-#include "replay/recorded_files.h"
-#include "replay/recording_backend.h"
 #include "replay/replay_run.h"
 
 namespace vexel::app {
@@ -25,40 +23,22 @@ namespace {
 // For the figures printed with VEXEL_STATS=1: the speed the count-down measured.
 std::string measuredSpeed() { return "ticksPerSecond " + std::to_string(ticksPerSecond); }
 
-// The replay played back on `machine`; its file could be read.
-replay::ReplayOutcome playBackOn(Backend& machine, replay::ReplayLog log, unsigned speed) {
-    replay::ReplayServer recording(std::move(log));
-    replay::ReplayingBackend replaying(machine, recording, speed);
-    replay::ServedFiles files(recording);
-    FileAccessScope access(files);
-    return replay::playBack(recording, replaying);
-}
-
 }  // namespace
 
 int recordOn(Backend& machine, const std::string& file) {
     removeStaleTemporaries(".", writtenFileNames());
     const std::filesystem::path target(file);
     removeStaleTemporaries(target.has_parent_path() ? target.parent_path().string() : ".", {target.filename().string()});
-    // Without a picture file the run shows the start-up's report of missing files.
-    replay::Recorder recorder(replay::pictureDigest().value_or(0));
     bool keptSoFar = true;
-    auto keep = [&] {
-        const bool kept = replay::keepRecordingSoFar(recorder.soFar(score, lines, level), file);
+    auto keep = [&](const std::string& soFar) {
+        const bool kept = replay::keepRecordingSoFar(soFar, file);
         if (!kept && keptSoFar)
             std::fprintf(stderr, "vexel: the replay cannot be kept in %s while the run goes on\n", file.c_str());
         keptSoFar = kept;
     };
-    replay::RecordingBackend recording(machine, recorder, keep);
     DiskFiles disk;
-    replay::RecordingFiles files(disk, recorder);
-    int code = 0;
-    {
-        platform::BackendScope backend(recording);
-        FileAccessScope access(files);
-        code = platform::runProgram(&mainProgram);
-    }
-    return replay::keepRecording(recorder.finish(score, lines, level), file) ? code : 1;
+    const replay::RecordedRun run = replay::recordRun(machine, disk, keep);
+    return replay::keepRecording(run.replay, file) ? run.code : 1;
 }
 
 int replayOn(Backend& machine, const std::string& file, unsigned speed) {
@@ -68,7 +48,7 @@ int replayOn(Backend& machine, const std::string& file, unsigned speed) {
         return 2;
     }
     const std::uint64_t steps = reading.log.steps;
-    const replay::ReplayOutcome outcome = playBackOn(machine, std::move(reading.log), speed);
+    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), speed);
     if (outcome.verdict.empty() && outcome.cut)
         std::fprintf(stderr, "vexel: the replay ends at pass %llu, where its recording was cut\n",
                      static_cast<unsigned long long>(steps));
@@ -130,24 +110,9 @@ int check(const std::string& file) {
     }
     const replay::ReplayLog recorded = reading.log;
     platform::HeadlessBackend machine;
-    const replay::ReplayOutcome outcome = playBackOn(machine, std::move(reading.log), 1);
-    const std::size_t games = recorded.checkpoints.size() - 1;
-    const std::size_t passed = outcome.verdict.empty() ? games : std::min(games, outcome.gameEndsPassed);
-    for (std::size_t game = 0; game < passed; ++game) {
-        const replay::ReplayCheckpoint& end = recorded.checkpoints[game];
-        std::printf("game %zu: score %u, lines %u, level %u\n", game + 1, unsigned{end.score}, unsigned{end.lines},
-                    unsigned{end.level});
-    }
-    if (!outcome.verdict.empty()) {
-        std::printf("%s\n", outcome.verdict.c_str());
-        return 1;
-    }
-    std::printf("identical: %zu game%s, %llu passes\n", games, games == 1 ? "" : "s",
-                static_cast<unsigned long long>(recorded.steps));
-    if (outcome.cut)
-        std::printf("the recording ends there, cut about %llu s into the run (the program was killed before it ended)\n",
-                    static_cast<unsigned long long>(replay::coveredMillis(recorded) / 1000));
-    return 0;
+    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), 1);
+    std::fputs(replay::checkReport(recorded, outcome).c_str(), stdout);
+    return outcome.verdict.empty() ? 0 : 1;
 }
 
 }  // namespace vexel::app

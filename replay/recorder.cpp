@@ -23,13 +23,16 @@ void Recorder::noteGameEnd(std::uint16_t score, std::uint8_t lines, std::uint8_t
     log_.checkpoints.push_back({step_, score, lines, level, screenDigest()});
 }
 
-std::string Recorder::soFar(std::uint16_t score, std::uint8_t lines, std::uint8_t level) {
+std::string Recorder::soFar(std::uint16_t score, std::uint8_t lines, std::uint8_t level,
+                            std::optional<std::uint64_t> waitedMillis) {
     const RunEnd end = log_.end;
     log_.steps = step_;
     log_.end = RunEnd::cut;
+    if (waitedMillis) noteWait(*waitedMillis);
     noteGameEnd(score, lines, level);
     std::string bytes = encodeReplay(log_);
     log_.checkpoints.pop_back();
+    if (waitedMillis) log_.waitMillis.pop_back();
     log_.end = end;
     return bytes;
 }

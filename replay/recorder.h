@@ -3,6 +3,7 @@
 // into it what the game learned from outside, step by step.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/crt/key_buffer.h"
@@ -28,8 +29,10 @@ public:
     void noteGameEnd(std::uint16_t score, std::uint8_t lines, std::uint8_t level);
 
     // The run so far as a replay file, cut at this step: the counters and the screen as
-    // they stand are its last digest.
-    std::string soFar(std::uint16_t score, std::uint8_t lines, std::uint8_t level);
+    // they stand are its last digest. Asked for during a wait for a key, the wait counts
+    // as `waitedMillis` so far.
+    std::string soFar(std::uint16_t score, std::uint8_t lines, std::uint8_t level,
+                      std::optional<std::uint64_t> waitedMillis = std::nullopt);
     // The whole run, its exit noted like a game's end.
     const ReplayLog& finish(std::uint16_t score, std::uint8_t lines, std::uint8_t level);
 

@@ -41,15 +41,25 @@ void RecordingBackend::pollEvents() {
 // How long the player took is kept, so a replay waits as long. A window closed during
 // the wait ends it too: the replay waits as long, then closes.
 void RecordingBackend::waitForKey() {
-    const std::uint64_t start = machine_.nowMicros();
+    waitStartMicros_ = machine_.nowMicros();
     try {
         step([&] { machine_.waitForKey(); });
     } catch (const ProgramClosed&) {
-        recorder_.noteWait((machine_.nowMicros() - start) / 1000);
+        endWait();
         throw;
     }
-    recorder_.noteWait((machine_.nowMicros() - start) / 1000);
+    endWait();
     keepNowAndThen();
+}
+
+std::optional<std::uint64_t> RecordingBackend::waitedMillis() {
+    if (!waitStartMicros_) return std::nullopt;
+    return (machine_.nowMicros() - *waitStartMicros_) / 1000;
+}
+
+void RecordingBackend::endWait() {
+    recorder_.noteWait(*waitedMillis());
+    waitStartMicros_.reset();
 }
 
 TimeOfDay RecordingBackend::timeOfDay() {

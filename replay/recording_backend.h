@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/backend/backend.h"
 #include "platform/crt/key_buffer.h"
@@ -33,17 +35,26 @@ public:
     void gameEnded(std::uint16_t score, std::uint8_t lines, std::uint8_t level) override {
         recorder_.noteGameEnd(score, lines, level);
     }
+    // The run so far as a replay file, cut at this step, for a machine that is asked for
+    // it while it sleeps or waits for a key and has let no key in yet: a wait under way
+    // counts as long as it has lasted.
+    std::string soFar(std::uint16_t score, std::uint8_t lines, std::uint8_t level) {
+        return recorder_.soFar(score, lines, level, waitedMillis());
+    }
 
 private:
     void taken(const platform::KeyStroke& key) override { recorder_.noteKey(key); }
     template <typename Call>
     void step(Call call);
     void keepNowAndThen();
+    std::optional<std::uint64_t> waitedMillis();
+    void endWait();
 
     platform::Backend& machine_;
     Recorder& recorder_;
     std::function<void()> keep_;
     std::uint64_t keptAtMicros_ = 0;
+    std::optional<std::uint64_t> waitStartMicros_;  // while the game waits for a key
 };
 
 }  // namespace vexel::replay

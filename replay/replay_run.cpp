@@ -11,6 +11,8 @@
 #include "files/access/disk_files.h"
 #include "files/game_files.h"
 #include "files/picture_file.h"
+#include "replay/recorded_files.h"
+#include "replay/recording_backend.h"
 
 namespace vexel::replay {
 
@@ -74,9 +76,33 @@ std::string cannotRecordTo(const std::string& file) {
     return "";
 }
 
-bool keepRecording(const ReplayLog& log, const std::string& file) {
+namespace {
+RecordingBackend* recordingNow = nullptr;  // while recordRun runs
+}  // namespace
+
+RecordedRun recordRun(Backend& machine, FileAccess& folder, const std::function<void(const std::string&)>& keep) {
+    // Without a picture file the run shows the start-up's report of missing files.
+    Recorder recorder(pictureDigest().value_or(0));
+    auto keepSoFar = [&] { keep(recorder.soFar(score, lines, level)); };
+    RecordingBackend recording(machine, recorder, keep ? std::function<void()>(keepSoFar) : std::function<void()>());
+    RecordingFiles files(folder, recorder);
+    RecordedRun run;
+    {
+        BackendScope backend(recording);
+        FileAccessScope access(files);
+        recordingNow = &recording;
+        run.code = runProgram(&mainProgram);
+        recordingNow = nullptr;
+    }
+    run.replay = encodeReplay(recorder.finish(score, lines, level));
+    return run;
+}
+
+std::string recordingSoFar() { return recordingNow != nullptr ? recordingNow->soFar(score, lines, level) : ""; }
+
+bool keepRecording(const std::string& replay, const std::string& file) {
     DiskFiles disk;
-    if (disk.replace(file, encodeReplay(log))) return true;
+    if (disk.replace(file, replay)) return true;
     std::fprintf(stderr, "vexel: the replay could not be written to %s\n", file.c_str());
     return false;
 }
@@ -128,6 +154,32 @@ ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend) {
                           recording.leftOver() + " were used";
     outcome.gameEndsPassed = recording.gameEndsPassed();
     return outcome;
+}
+
+ReplayOutcome playBackOn(Backend& machine, ReplayLog log, unsigned speed) {
+    ReplayServer recording(std::move(log));
+    ReplayingBackend replaying(machine, recording, speed);
+    ServedFiles files(recording);
+    FileAccessScope access(files);
+    return playBack(recording, replaying);
+}
+
+std::string checkReport(const ReplayLog& recorded, const ReplayOutcome& outcome) {
+    const std::size_t games = recorded.checkpoints.size() - 1;
+    const std::size_t passed = outcome.verdict.empty() ? games : std::min(games, outcome.gameEndsPassed);
+    std::string report;
+    for (std::size_t game = 0; game < passed; ++game) {
+        const ReplayCheckpoint& end = recorded.checkpoints[game];
+        report += "game " + std::to_string(game + 1) + ": score " + std::to_string(end.score) + ", lines " +
+                  std::to_string(end.lines) + ", level " + std::to_string(end.level) + "\n";
+    }
+    if (!outcome.verdict.empty()) return report + outcome.verdict + "\n";
+    report += "identical: " + std::to_string(games) + (games == 1 ? " game, " : " games, ") +
+              std::to_string(recorded.steps) + " passes\n";
+    if (outcome.cut)
+        report += "the recording ends there, cut about " + std::to_string(coveredMillis(recorded) / 1000) +
+                  " s into the run (the run had not ended when it was kept)\n";
+    return report;
 }
 
 }  // namespace vexel::replay

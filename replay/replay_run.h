@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "files/access/file_access.h"
+#include "platform/backend/backend.h"
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
 #include "replay/replay_server.h"
@@ -26,8 +29,22 @@ std::optional<std::uint64_t> pictureDigest();
 // take, one of the game's own files in the game folder, and an existing file that is
 // no regular file or no replay.
 std::string cannotRecordTo(const std::string& file);
+// Plays the game on `machine` with `folder`'s files and records the run; `keep` is
+// handed the run so far every few seconds of it. The program's exit code and the whole
+// run as a replay file.
+struct RecordedRun {
+    int code = 0;
+    std::string replay;
+};
+RecordedRun recordRun(platform::Backend& machine, FileAccess& folder,
+                      const std::function<void(const std::string&)>& keep = {});
+// While recordRun runs, the run so far as a replay file, asked for by the machine while
+// it sleeps or waits for a key (never between two of its calls, while the game goes on);
+// "" at other times.
+std::string recordingSoFar();
+
 // Writes the recorded run; false, after one line on standard error, when it cannot.
-bool keepRecording(const ReplayLog& log, const std::string& file);
+bool keepRecording(const std::string& replay, const std::string& file);
 // Keeps the run so far (Recorder::soFar) in its file while the run goes on; not waited
 // onto the disk, since a later keep or the run's end writes it again. False when it
 // cannot be written.
@@ -45,5 +62,12 @@ struct ReplayOutcome {
 // Plays the game back on `backend`, whose recording is `recording`, with the file access
 // that serves it already in use; the program's end or a divergence ends it.
 ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend);
+// Plays the replay back on `machine` at `speed`, served by its recording alone.
+ReplayOutcome playBackOn(platform::Backend& machine, ReplayLog log, unsigned speed);
+
+// The verdict on a played-back recording, a line each: every game that came out as
+// recorded with its score, lines and level, then "identical: ..." (and, for a recording
+// of a run that had not ended, where it was cut) or where and why it diverged.
+std::string checkReport(const ReplayLog& recorded, const ReplayOutcome& outcome);
 
 }  // namespace vexel::replay

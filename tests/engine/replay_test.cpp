@@ -17,6 +17,7 @@
 #include "app/run_modes.h"
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
+#include "files/access/disk_files.h"
 #include "files/high_scores.h"
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
@@ -113,6 +114,36 @@ TEST_F(ReplayTest, ARunKilledMidwayLeavesARecordingThatChecksUpToItsCut) {
     ReplayLog changed = reading.log;
     changed.keys[3].character ^= 1;
     EXPECT_EQ(check(encodeReplay(changed), said), 1) << said;
+}
+
+// The run so far can be taken while the game goes on, as the page's download does: while
+// the game waits for a key (the wait counts as long as it has lasted) and during a
+// sleep, each a replay that checks identical up to its cut; between the machine's calls
+// there is none to take.
+TEST_F(ReplayTest, TheRunSoFarTakenWhileTheMachineWaitsChecksIdenticalUpToItsCut) {
+    std::vector<std::string> taken;
+    int waits = 0, sleeps = 0;
+    machine.onWaitForKey([&] {
+        if (++waits == 2) taken.push_back(recordingSoFar());
+    });
+    machine.onSleep([&] {
+        if (++sleeps == 150'000) taken.push_back(recordingSoFar());  // in the second game
+    });
+    typeTwoGames();
+    DiskFiles disk;
+    const RecordedRun run = replay::recordRun(machine, disk);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(recordingSoFar(), "") << "no run goes on";
+    ASSERT_EQ(taken.size(), 2u) << waits << " waits, " << sleeps << " sleeps";
+    taken.push_back(run.replay);
+    for (const std::string& bytes : taken) {
+        ReplayReading reading = decodeReplay(bytes);
+        ASSERT_TRUE(reading.ok) << reading.error;
+        reading.log.pictureDigest = digestOf(readFile("vexel.pic"));
+        std::string said;
+        EXPECT_EQ(check(encodeReplay(reading.log), said), 0) << said;
+        EXPECT_EQ(said.find("the recording ends there") != std::string::npos, &bytes != &taken.back()) << said;
+    }
 }
 
 TEST_F(ReplayTest, ARecordedRunChecksIdenticalAndWritesNothing) {
