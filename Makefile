@@ -66,9 +66,10 @@ package: deps-package build
 screenshots: build
 	cmake --build $(BUILD) --target screenshots
 
-# The game in a web page: build-web/ (index.html, facts.js, page.js, vexel.js, vexel.wasm,
-# vexel.data). The picture file and the page's facts come from tools built for this
-# machine, which need nothing but a compiler.
+# The game in a web page: build-web/ (index.html, facts.js, page.js, offline.js, vexel.js,
+# vexel.wasm, vexel.data, and for playing offline and installing: sw.js,
+# manifest.webmanifest and the icons). The picture file, the page's facts and the icons
+# come from tools built for this machine, which need nothing but a compiler and libpng.
 web: deps-web
 	cmake -S . -B build-web-tools $(CONFIGURE) -DVEXEL_TOOLS_ONLY=ON
 	cmake --build build-web-tools -j $(JOBS) --target web-tools
@@ -79,7 +80,7 @@ web: deps-web
 # The web build in Debian's headless Chromium, driven by puppeteer-core from npm.
 web-test: web
 	cd tests/web && npm ci --no-audit --no-fund
-	tests/web/run_web_test.sh build-web
+	VEXEL_DESKTOP=$(CURDIR)/$(BUILD)/vexel tests/web/run_web_test.sh build-web
 
 # The web build measured in headless Chromium: the count-down's speed, the passes and
 # the processor time of the browser on each screen.

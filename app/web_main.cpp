@@ -1,52 +1,132 @@
 // The program's entry in a page: the game on the web backend, in the folder the page
 // keeps, with its written files in IndexedDB (made ready by the page before this runs).
+// Every run is recorded, so the page can hand it out as a replay file; a replay opened in
+// the page ends the run and plays back, checked, and a new run starts after it.
 
 #include <emscripten.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "platform/backend/backend.h"
+#include "platform/crt/key_buffer.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/picture/render.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_files.h"
+#include "replay/replay_run.h"
 
 namespace {
-const vexel::platform::WebBackend* page = nullptr;
-vexel::platform::PassFigures passFigures() { return page != nullptr ? page->passFigures() : vexel::platform::PassFigures{}; }
+
+using namespace vexel;
+
+const platform::WebBackend* page = nullptr;
+platform::PassFigures passFigures() { return page != nullptr ? page->passFigures() : platform::PassFigures{}; }
+
+std::string lastRun;  // the recording of the run before, whole
+std::string handedOut;
+
 }  // namespace
 
-// For the browser benchmark and test, read by the page while the game waits.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE double vexelTicksPerSecond() { return vexel::ticksPerSecond; }
+// For the browser benchmark and test, read by the page while the game waits.
+EMSCRIPTEN_KEEPALIVE double vexelTicksPerSecond() { return ticksPerSecond; }
 EMSCRIPTEN_KEEPALIVE double vexelPasses() { return passFigures().passes; }
 EMSCRIPTEN_KEEPALIVE double vexelPassMicros() { return passFigures().micros; }
 EMSCRIPTEN_KEEPALIVE double vexelLatestWakeMicros() { return passFigures().latestWakeMicros; }
 // The game's own picture drawn whole (0xAARRGGBB), for the browser test to compare with
 // what the canvas shows.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vexelGamePicture() {
-    static std::vector<std::uint32_t> picture(vexel::platform::screenWidth * vexel::platform::screenHeight);
-    vexel::platform::renderScreen(picture);
+    static std::vector<std::uint32_t> picture(platform::screenWidth * platform::screenHeight);
+    platform::renderScreen(picture);
     return picture.data();
 }
+// The run so far as a replay file (the run before, when none goes on), for the page to
+// download; asked for only while the game sleeps or waits for a key.
+EMSCRIPTEN_KEEPALIVE const char* vexelRunSoFar() {
+    handedOut = replay::recordingSoFar();
+    if (handedOut.empty()) handedOut = lastRun;
+    return handedOut.data();
+}
+EMSCRIPTEN_KEEPALIVE int vexelRunSoFarSize() { return static_cast<int>(handedOut.size()); }
 }
 
+namespace {
+
 EM_JS(void, pageEnded, (), { Module.vexelEnded(); });
+// The name of the replay file the page was handed (0 when none waits); from now on the
+// page no longer asks the run to end.
+EM_JS(int, pageOpenedReplay, (char* name, int size), {
+    const opened = Module.vexelReplays.opened;
+    Module.vexelReplays.opened = null;
+    Module.vexelClosing = false;
+    if (opened === null) return 0;
+    stringToUTF8(opened, name, size);
+    return 1;
+});
+EM_JS(int, pageReplaySpeed, (), { return Number(document.getElementById('replay-speed').value) || 1; });
+EM_JS(void, pageSays, (const char* text, const char* verdict), {
+    Module.vexelReplays.say(UTF8ToString(text), UTF8ToString(verdict));
+});
+// The game has ended by itself: the page waits until a replay is opened.
+EM_JS(void, pageWaitForReplay, (), {
+    Asyncify.handleSleep(wakeUp => {
+        Module.vexelReplays.waiting = () => { Module.vexelReplays.woke(); wakeUp(); };
+        Module.vexelReplays.slept();
+    });
+});
+
+std::string openedReplay() {
+    char name[256] = {};
+    return pageOpenedReplay(name, sizeof name) != 0 ? std::string(name) : std::string();
+}
+
+void say(const std::string& text, const char* verdict = "") { pageSays(text.c_str(), verdict); }
+
+// Plays the replay the page was handed, at the speed chosen in the page, and says how it
+// came out: as the desktop's check says it.
+void playReplay(platform::Backend& machine, const std::string& name) {
+    const std::string path = "/replays/" + name;
+    replay::ReplayReading reading = replay::readReplay(path, name);
+    ::unlink(path.c_str());
+    if (!reading.ok) {
+        say("cannot play: " + reading.error, "diverged");
+        return;
+    }
+    const unsigned speed = static_cast<unsigned>(pageReplaySpeed());
+    say("replaying " + name + " at " + std::to_string(speed) + "x (Escape twice stops it)");
+    const replay::ReplayLog recorded = reading.log;
+    platform::keyBuffer.clear();
+    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), speed);
+    if (outcome.endedByPlayer)
+        say("the replay of " + name + " was stopped before its end");
+    else
+        say(name + ": " + replay::checkReport(recorded, outcome), outcome.verdict.empty() ? "identical" : "diverged");
+}
+
+}  // namespace
 
 int main() {
     // The page's runtime starts with a mask that takes every permission away, so a new
     // file (the first saved game) could not be read again; a desktop's usual mask instead.
     ::umask(022);
-    vexel::platform::WebBackend backend;
+    platform::WebBackend backend;
     page = &backend;
-    vexel::platform::BackendScope scope(backend);
-    vexel::platform::WebFiles folder;
-    vexel::FileAccessScope files(folder);
-    const int code = vexel::platform::runProgram(vexel::mainProgram);
-    pageEnded();
-    return code;
+    platform::WebFiles folder;
+    for (;;) {
+        platform::keyBuffer.clear();
+        lastRun = replay::recordRun(backend, folder).replay;
+        std::string replay = openedReplay();
+        if (replay.empty()) {
+            pageEnded();
+            pageWaitForReplay();
+            replay = openedReplay();
+        }
+        for (; !replay.empty(); replay = openedReplay()) playReplay(backend, replay);
+    }
 }

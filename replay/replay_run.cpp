@@ -112,10 +112,11 @@ bool keepRecordingSoFar(const std::string& bytes, const std::string& file) {
     return disk.replaceSoon(file, bytes);
 }
 
-ReplayReading readReplay(const std::string& name) {
+ReplayReading readReplay(const std::string& path, const std::string& shownAs) {
+    const std::string& name = shownAs.empty() ? path : shownAs;
     try {
         DiskFiles disk;
-        const TextFile file = disk.read(name, replayFileLimit);
+        const TextFile file = disk.read(path, replayFileLimit);
         if (file.contents.empty() && !file.cut) return {false, "cannot read " + name, {}};
         if (file.cut) return {false, name + " is too large to be a replay", {}};
         ReplayReading reading = decodeReplay(file.contents);

@@ -50,8 +50,9 @@ bool keepRecording(const std::string& replay, const std::string& file);
 // cannot be written.
 bool keepRecordingSoFar(const std::string& bytes, const std::string& file);
 
-// The replay file, or why it cannot be played.
-ReplayReading readReplay(const std::string& name);
+// The replay file, or why it cannot be played (the file called `shownAs` when that is
+// given, as the page does with the files it is handed).
+ReplayReading readReplay(const std::string& path, const std::string& shownAs = "");
 
 struct ReplayOutcome {
     std::string verdict;  // "" when the run came out as recorded, else where and why not

@@ -11,7 +11,7 @@ case "${1:-test}" in
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
   # A Node.js from elsewhere brings its own npm, which Debian's npm package conflicts with.
-  web) wanted="cmake g++ make emscripten python3 nodejs chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
+  web) wanted="cmake g++ make libpng-dev emscripten python3 nodejs chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
   *) echo "usage: $0 play|test|bench|fuzz|package|web" >&2; exit 2 ;;
 esac
 

@@ -1,7 +1,8 @@
 // Writes facts.js: what the web page must know of the game, taken from the game's own
 // constants, so the page never keeps a copy of them: the picture's size, the scan codes
 // of the keys the page translates, the keys a pad's buttons stand for, the files shipped
-// with the game, and the files the game writes (which the page keeps).
+// with the game, the files the game writes (which the page keeps), and a replay's
+// longest length.
 //   make_web_facts OUTPUT
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/crt/key_codes.h"
 #include "platform/crt/pad_keys.h"
 #include "platform/graphics/framebuffer.h"
+#include "replay/replay_file.h"
 
 namespace {
 
@@ -54,7 +56,9 @@ std::string facts() {
            "  shippedFiles: ['" + std::string(driverFileName) + "', '" + pictureFileName + "', '" + highScoreFileName + "'],\n"
            "  highScoreFile: '" + highScoreFileName + "',\n"
            "  // The files the game writes.\n"
-           "  writtenFiles: [" + written + "]\n"
+           "  writtenFiles: [" + written + "],\n"
+           "  // No replay file is longer.\n"
+           "  replayFileLimit: " + std::to_string(replay::replayFileLimit) + "\n"
            "};\n";
 }
 

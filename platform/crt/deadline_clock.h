@@ -29,8 +29,10 @@ public:
         started_ = true;
     }
     // A clock that runs `speed` times faster (a replay) lags as many times more in a
-    // burst of the machine without having fallen behind.
+    // burst of the machine without having fallen behind. Its deadlines so far were in
+    // the other speed's time: the next wait starts the clock again.
     void setSpeed(unsigned speed) {
+        started_ = false;
         speed_ = speed < 1 ? 1 : speed;
         maximumLag_ = (maximumLagMicros + burst_) * speed_;
     }

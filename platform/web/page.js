@@ -23,16 +23,44 @@ Module.canvas.height = height;
 // A canvas drawn in small pieces, shown without waiting for the rest of the page.
 Module.vexelContext = Module.canvas.getContext('2d', {desynchronized: true, alpha: false});
 
-// The largest whole multiple of the picture that fits the page, on black; smaller pages
-// get the picture shrunk to fit.
+// Is this a touch screen? Then the page shows its controls beside or under the picture.
+// A first touch shows them too, on a device that did not say it has a touch screen.
+Module.vexelTouchScreen = function () {
+  return navigator.maxTouchPoints > 0 || 'ontouchstart' in window || matchMedia('(pointer: coarse)').matches;
+};
+Module.vexelShowTouch = function () {
+  document.body.classList.add('touch-screen');
+  Module.vexelScale();
+};
+
+// The largest whole multiple of the picture that fits beside the controls and above the
+// line under them, on black; a smaller space gets the picture shrunk to fit.
 Module.vexelScale = function () {
-  var scale = Math.floor(Math.min(window.innerWidth / width, window.innerHeight / height));
-  var shown = scale >= 1 ? width * scale : Math.min(window.innerWidth, window.innerHeight * width / height);
+  const touch = document.body.classList.contains('touch-screen');
+  const wide = window.innerWidth > window.innerHeight;
+  document.body.classList.toggle('wide', touch && wide);
+  document.body.classList.toggle('tall', touch && !wide);
+  const gap = 12, arrows = document.getElementById('arrows'), buttons = document.getElementById('buttons');
+  let across = window.innerWidth, down = window.innerHeight - document.getElementById('bar').offsetHeight;
+  if (touch && wide) across -= arrows.offsetWidth + buttons.offsetWidth + 2 * gap;
+  if (touch && !wide) down -= Math.max(arrows.offsetHeight, buttons.offsetHeight) + gap;
+  const scale = Math.floor(Math.min(across / width, down / height));
+  const shown = scale >= 1 ? width * scale : Math.max(1, Math.min(across, down * width / height));
   Module.canvas.style.width = shown + 'px';
   Module.canvas.style.height = (shown * height / width) + 'px';
 };
 window.addEventListener('resize', Module.vexelScale);
+if (Module.vexelTouchScreen()) document.body.classList.add('touch-screen');
 Module.vexelScale();
+
+// The key the game reads for a key of the page (KeyboardEvent.key): an extended key's
+// scan code, a named key's character and scan code, or a character; null for others.
+Module.vexelKeyFor = function (key) {
+  if (key in VexelFacts.scans) return [0, VexelFacts.scans[key]];
+  if (key in VexelFacts.named) return VexelFacts.named[key];
+  if (key.length === 1 && key.charCodeAt(0) < 256) return [key.charCodeAt(0), 0];
+  return null;
+};
 
 Module.vexelFullScreen = function () {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -71,6 +99,144 @@ Module.vexelLookAtPads = function () {
 };
 window.addEventListener('gamepadconnected', function () {
   if (Module.vexelPads.looking === null) Module.vexelPads.looking = setInterval(Module.vexelLookAtPads, 16);
+});
+
+// The touch controls: each button is the key it names, pressed as the finger lands; an
+// arrow held down repeats as a held key does. The keyboard button opens the device's
+// own keyboard, for the names and the pause screen's codes: what it types arrives as
+// input (its keys often come without a usable key name), one character at a time.
+Module.vexelTouch = {
+  repeatAfter: 300, repeatEvery: 60,  // milliseconds
+  press: function (key) {
+    const stroke = Module.vexelKeyFor(key);
+    if (stroke && Module.vexelPushKey) Module.vexelPushKey(stroke[0], stroke[1]);
+    Module.vexelStartAudio();
+  },
+  hold: function (button) {
+    const key = button.dataset.key;
+    const repeats = key.startsWith('Arrow');
+    let timer = null;
+    const release = function () {
+      clearTimeout(timer);
+      clearInterval(timer);
+      button.classList.remove('held');
+    };
+    button.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+      Module.vexelShowTouch();
+      release();
+      button.classList.add('held');
+      Module.vexelTouch.press(key);
+      if (repeats) timer = setTimeout(function () {
+        timer = setInterval(function () { Module.vexelTouch.press(key); }, Module.vexelTouch.repeatEvery);
+      }, Module.vexelTouch.repeatAfter);
+    });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (name) { button.addEventListener(name, release); });
+    button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  }
+};
+document.querySelectorAll('.touch button[data-key]').forEach(Module.vexelTouch.hold);
+(function () {
+  const typing = document.getElementById('typing'), keyboard = document.getElementById('keyboard');
+  // A space stands in the field, so that the device's backspace has something to delete.
+  const ready = function () { typing.value = ' '; typing.setSelectionRange(1, 1); };
+  keyboard.addEventListener('pointerdown', function (event) {
+    event.preventDefault();
+    if (document.activeElement === typing) typing.blur();
+    else { ready(); typing.focus(); }
+  });
+  typing.addEventListener('input', function (event) {
+    if (event.inputType === 'deleteContentBackward') Module.vexelTouch.press('Backspace');
+    else if (event.data) Array.from(event.data).forEach(function (character) { Module.vexelTouch.press(character); });
+    ready();
+  });
+})();
+window.addEventListener('pointerdown', function (event) {
+  if (event.pointerType === 'touch') Module.vexelShowTouch();
+});
+
+// Replays. The page records its run as it is played, in the replay files of the desktop
+// program: "Download this run" gives the run so far as one. A replay file opened here, or
+// dropped on the page, ends the run (as closing the window does) and plays back at the
+// chosen speed, checked as it goes; its verdict stays in the line under the picture, and
+// a new run starts. The game can hand its recording out only while it sleeps or waits
+// for a key (not while it reads or writes a file), so a download asked for at another
+// moment waits for the next of those.
+Module.vexelReplays = {
+  asleep: false,
+  wanted: [],
+  opened: null,      // the name of the replay waiting to be played
+  waiting: null,     // the game has ended and waits for a replay: what wakes it
+  folder: '/replays',
+  // The verdict's lines in one line, so the picture keeps its size.
+  say: function (text, verdict) {
+    const status = document.getElementById('status');
+    status.textContent = text.trim().split('\n').join(' \u00b7 ');
+    status.className = verdict || '';
+  },
+  // The game went to sleep: a download waiting for this moment is served once the game
+  // has given the page back.
+  slept: function () {
+    this.asleep = true;
+    if (this.wanted.length > 0) Promise.resolve().then(function () { Module.vexelReplays.serve(); });
+  },
+  woke: function () { this.asleep = false; },
+  serve: function () {
+    if (!this.asleep) return;
+    const at = Module._vexelRunSoFar();
+    const bytes = HEAPU8.slice(at, at + Module._vexelRunSoFarSize());
+    this.wanted.splice(0).forEach(function (resolve) { resolve(bytes); });
+  },
+  // The run so far as a replay file's bytes.
+  take: function () {
+    return new Promise(function (resolve) {
+      Module.vexelReplays.wanted.push(resolve);
+      Module.vexelReplays.serve();
+    });
+  },
+  download: async function () {
+    const bytes = await this.take();
+    const link = document.createElement('a');
+    const stamp = new Date().toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = 'vexel-' + stamp + '.rpl';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  },
+  // A replay file chosen or dropped: into the page's memory under a name of plain
+  // characters, then the game is asked to end its run and play it.
+  open: async function (file) {
+    if (file.size > VexelFacts.replayFileLimit) {
+      this.say(file.name + ' is too large to be a replay', 'diverged');
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const name = file.name.replace(/[^A-Za-z0-9._ -]/g, '_').replace(/^\.+/, '_').slice(0, 100) || 'replay.rpl';
+    if (!FS.analyzePath(this.folder).exists) FS.mkdir(this.folder);
+    FS.writeFile(this.folder + '/' + name, bytes);
+    this.opened = name;
+    Module.vexelClosing = true;
+    document.getElementById('ended').style.display = 'none';
+    if (Module.vexelWake) { const wake = Module.vexelWake; Module.vexelWake = null; wake(); }
+    if (this.waiting) { const wake = this.waiting; this.waiting = null; wake(); }
+  }
+};
+document.getElementById('keep-run').addEventListener('click', function () { Module.vexelReplays.download(); });
+document.getElementById('open-replay').addEventListener('change', function (event) {
+  if (event.target.files.length > 0) Module.vexelReplays.open(event.target.files[0]);
+  event.target.value = '';
+});
+document.addEventListener('dragover', function (event) {
+  event.preventDefault();
+  document.body.classList.add('dropping');
+});
+document.addEventListener('dragleave', function () { document.body.classList.remove('dropping'); });
+document.addEventListener('drop', function (event) {
+  event.preventDefault();
+  document.body.classList.remove('dropping');
+  if (event.dataTransfer.files.length > 0) Module.vexelReplays.open(event.dataTransfer.files[0]);
 });
 
 // The speaker: a square wave of Web Audio. Browsers start sound only after the player

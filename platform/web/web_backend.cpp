@@ -38,8 +38,6 @@ EM_JS(void, pageStart, (), {
         Module.vexelHiddenAt = null;
         if (Module.vexelShown) { const shown = Module.vexelShown; Module.vexelShown = null; shown(); }
     });
-    const scans = VexelFacts.scans;
-    const named = VexelFacts.named;
     const push = (character, scan) => {
         Module.vexelKeys.push([character, scan, Math.floor(Module.vexelClock() * 1000)]);
         if (Module.vexelWake) { const wake = Module.vexelWake; Module.vexelWake = null; wake(); }
@@ -56,10 +54,7 @@ EM_JS(void, pageStart, (), {
         const altGr = event.getModifierState('AltGraph') || (event.ctrlKey && event.altKey);
         const character = event.key.length === 1;
         if ((event.ctrlKey || event.altKey || event.metaKey) && !(altGr && character && !event.metaKey)) return;
-        let key = null;
-        if (event.key in scans) key = [0, scans[event.key]];
-        else if (event.key in named) key = named[event.key];
-        else if (event.key.length === 1 && event.key.charCodeAt(0) < 256) key = [event.key.charCodeAt(0), 0];
+        const key = Module.vexelKeyFor(event.key);
         if (key === null) return;
         event.preventDefault();
         push(key[0], key[1]);
@@ -79,17 +74,29 @@ EM_JS(int, takeKey, (double upToMicros), {
 EM_JS(int, keysWaiting, (), { return Module.vexelKeys.length; });
 
 // Sleeps for the given milliseconds, or until a key comes when `wakeOnKey`; while the
-// page is hidden, until it is shown.
+// page is hidden, until it is shown. While it sleeps, the page may take the recording
+// of the run (page.js, Module.vexelReplays).
 EM_JS(void, pageSleep, (double millis, int wakeOnKey), {
     Asyncify.handleSleep(wakeUp => {
         let done = false;
-        const finish = () => { if (!done) { done = true; Module.vexelWake = null; Module.vexelShown = null; wakeUp(); } };
+        const finish = () => {
+            if (done) return;
+            done = true;
+            Module.vexelWake = null;
+            Module.vexelShown = null;
+            Module.vexelReplays.woke();
+            wakeUp();
+        };
+        Module.vexelReplays.slept();
         if (wakeOnKey) Module.vexelWake = finish;
         if (Module.vexelHiddenAt !== null && millis >= 0) Module.vexelShown = finish;
         else if (millis >= 0) setTimeout(finish, millis);
         else if (!wakeOnKey) finish();
     });
 });
+
+// The page asked the run to end: a replay was opened in it.
+EM_JS(int, pageClosing, (), { return Module.vexelClosing ? 1 : 0; });
 
 EM_JS(void, showRectangle, (const std::uint8_t* rgba, int stride, int x, int y, int width, int height), {
     const context = Module.vexelContext;
@@ -129,6 +136,16 @@ WebBackend::WebBackend() : rgba_(screenWidth * screenHeight * 4, 0), picture_(sc
 }
 
 std::uint64_t WebBackend::nowMicros() { return static_cast<std::uint64_t>(pageNow()); }
+
+// The page's sleep; a run the page asked to end ends as if its window were closed.
+void WebBackend::sleepFor(double millis, bool wakeOnKey) {
+    pageSleep(millis, wakeOnKey ? 1 : 0);
+    endIfAsked();
+}
+
+void WebBackend::endIfAsked() {
+    if (pageClosing() != 0) throw ProgramClosed{};
+}
 
 // What changed since the last frame, converted to the canvas's bytes and sent as one
 // rectangle for each band of consecutive changed rows, so scattered dots cost what they
@@ -179,6 +196,7 @@ void WebBackend::releaseKeys(std::uint64_t upTo) {
 // sounds and no key waits; every key still enters the key buffer at the pass of its
 // arrival, and a key wakes the page at once.
 void WebBackend::sleepUntil(std::uint64_t deadline) {
+    endIfAsked();
     pacer_.passEnds();
     std::uint64_t now = nowMicros();
     if (now < deadline) {
@@ -186,7 +204,7 @@ void WebBackend::sleepUntil(std::uint64_t deadline) {
         const std::uint64_t enough = wake >= deadline + wakeSlackMicros ? wake - wakeSlackMicros : wake;
         while (now < enough) {
             if (pacer_.frameDue(now)) present(now);
-            pageSleep(static_cast<double>(wake - now) / 1000.0, 1);
+            sleepFor(static_cast<double>(wake - now) / 1000.0, true);
             now = nowMicros();
             if (keysWaiting() > 0 && deadline <= now + passMicros) break;
         }
@@ -199,10 +217,11 @@ void WebBackend::sleepUntil(std::uint64_t deadline) {
 // A game that looks for keys without waiting in between still gives the page back a
 // frame apart, or no key could ever come.
 void WebBackend::pollEvents() {
+    endIfAsked();
     const std::uint64_t now = nowMicros();
     if (now >= pacer_.lastWake() + pacer_.frame()) {
         if (pacer_.screenChanged()) present(now);
-        pageSleep(0, 0);
+        sleepFor(0, false);
         const std::uint64_t woken = nowMicros();
         pacer_.woke(woken, woken);
     }
@@ -210,6 +229,7 @@ void WebBackend::pollEvents() {
 }
 
 void WebBackend::waitForKey() {
+    endIfAsked();
     for (;;) {
         // Every key in the page's queue has come by now, whatever the clocks say.
         releaseKeys(~0ULL >> 11);
@@ -219,7 +239,7 @@ void WebBackend::waitForKey() {
         }
         const std::uint64_t now = nowMicros();
         if (pacer_.screenChanged()) present(now);
-        pageSleep(-1, 1);
+        sleepFor(-1, true);
     }
 }
 

@@ -3,7 +3,8 @@
 // to a canvas, scaled by the largest whole number that fits the page on black; keys come
 // from the page's key events in the classic codes; the speaker is a square wave of Web
 // Audio. The game's blocking waits give the page back to the browser (Asyncify) until
-// they end. The files are WebFiles' (web_files.h).
+// they end. The files are WebFiles' (web_files.h). The page may end a run, as closing
+// a window does (ProgramClosed), to play a replay.
 
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,8 @@ private:
     void present(std::uint64_t now);
     void showBand(int top, int bottom, int left, int right);
     void releaseKeys(std::uint64_t upTo);
+    void sleepFor(double millis, bool wakeOnKey);
+    void endIfAsked();
 
     std::vector<std::uint8_t> rgba_;  // 640 x 480, as the canvas takes it
     std::vector<std::uint32_t> picture_;

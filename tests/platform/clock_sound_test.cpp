@@ -48,6 +48,18 @@ TEST(DeadlineClockTest, AFastReplayOnABurstingBackendKeepsItsBursts) {
     }
 }
 
+// A replay eight times as fast ends and the game starts again on the same clock, as in
+// the page: the replay's deadlines lay in its own time, eight times ahead of the
+// machine's, and the first wait after it lasts its length, not the difference.
+TEST(DeadlineClockTest, TheFirstWaitAtAnotherSpeedStartsTheClockAgain) {
+    DeadlineClock clock;
+    clock.setSpeed(8);
+    clock.next(8'000, 1000);
+    EXPECT_EQ(clock.next(4'000'000 * 8, 1000), 32'001'000u);
+    clock.setSpeed(1);
+    EXPECT_EQ(clock.next(4'000'100, 1000), 4'001'100u);
+}
+
 TEST(DeadlineClockTest, AFarBehindDeadlineStartsAgainFromNow) {
     DeadlineClock clock;
     clock.restartAt(0);

@@ -1,14 +1,38 @@
 #!/usr/bin/env bash
-# Serves the web build on a free port of localhost and runs the browser test against it:
-# the page, the program and its data must also stay below 1 MB together.
-#   run_web_test.sh BUILD_WEB_DIR
+# Serves the web build on a free port of localhost and runs the browser tests against it:
+# the game with a keyboard (web_test.mjs), replays (replay_test.mjs: with the desktop
+# program VEXEL_DESKTOP, when it is built, to check the page's replays too), touch
+# screens (touch_test.mjs) and the page offline (offline_test.mjs, on a copy of the site
+# of its own). All a player downloads must also stay below 1 MB together.
+#   [VEXEL_DESKTOP=PROGRAM] run_web_test.sh BUILD_WEB_DIR
 set -euo pipefail
 site=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-size=$(cat "$site"/index.html "$site"/facts.js "$site"/page.js "$site"/vexel.js "$site"/vexel.wasm "$site"/vexel.data | wc -c)
-echo "the page, the program and its data: $size bytes (goal below 1048576)"
+# All a player downloads: the page, the program and its data, and what keeps the page for
+# playing offline (the service worker, the manifest and its icons).
+size=$(cd "$site" && cat index.html facts.js page.js offline.js sw.js manifest.webmanifest vexel-192.png vexel-512.png \
+       vexel-maskable-512.png vexel.js vexel.wasm vexel.data | wc -c)
+echo "all a player downloads: $size bytes (goal below 1048576)"
 [ "$size" -lt 1048576 ] || { echo "FAIL: the web build is $size bytes"; exit 1; }
+desktop=()
+if [ -x "${VEXEL_DESKTOP:-}" ] && [ -e "$(dirname "$VEXEL_DESKTOP")/run/vexel.pic" ]; then
+  desktop=("$VEXEL_DESKTOP")
+else
+  echo "note: no desktop program built; the page's own replays are checked in the page alone"
+fi
 # shellcheck source=serve_site.sh
 . "$here/serve_site.sh"
 serve_site "$site"
-cd "$here" && node web_test.mjs "$site_url"
+cd "$here"
+status=0
+for test in web_test.mjs replay_test.mjs touch_test.mjs; do
+  echo "== $test"
+  if [ "$test" = replay_test.mjs ]; then
+    node "$test" "$site_url" "${desktop[@]}" || status=1
+  else
+    node "$test" "$site_url" || status=1
+  fi
+done
+echo "== offline_test.mjs"
+node offline_test.mjs "$site" || status=1
+exit "$status"

@@ -5,7 +5,8 @@
 // the game's own coordinates, and where the game waits for a key the whole canvas is
 // compared with the picture the game drew.
 //   node web_test.mjs URL
-import {launchChromium, pixelOf, pixelBecomes, sleep} from './chromium.mjs';
+import {launchChromium, pixelOf, sleep} from './chromium.mjs';
+import {gameSteps} from './game_steps.mjs';
 
 const url = process.argv[2];
 const browser = await launchChromium();
@@ -20,13 +21,8 @@ page.on('console', message => {
 await page.setViewport({width: 1400, height: 1050});
 
 const pixel = (x, y, on = page) => pixelOf(on, x, y);
-async function waitFor(x, y, colour, what, seconds = 20, on = page) {
-  if (await pixelBecomes(on, x, y, colour, seconds)) return true;
-  fail(`${what}: pixel (${x}, ${y}) is ${await pixel(x, y, on)}, expected ${colour}; keys waiting in the page: ` +
-       await on.evaluate(() => JSON.stringify(Module.vexelKeys)));
-  await on.screenshot({path: 'web-test-failure.png'});
-  return false;
-}
+const steps = gameSteps(fail);
+const waitFor = (x, y, colour, what, seconds = 20, on = page) => steps.waitFor(on, x, y, colour, what, seconds);
 const key = async (name, on = page) => { await on.keyboard.press(name); await sleep(120); };
 // Pixels of the canvas that differ from the game's own picture.
 const differFromGame = () => page.evaluate(() => {
@@ -59,38 +55,8 @@ const listenToTones = () => page.evaluate(() => {
   Module.vexelTone = (hertz) => { window.tones.push(hertz); tone(hertz); };
 });
 
-async function openToStartMenu(on = page) {
-  if (!await waitFor(66, 92, 'FF0000', 'the splash', 15, on)) return false;
-  await key('Space', on);
-  return waitFor(300, 250, '00AA00', 'the start menu', 20, on);
-}
-
-// From play: soft drops until the well is full and the message box stands in the well,
-// then the name for the table. The box waits for a key pressed after it is shown: a Down
-// that reached the page after it was drawn may have answered it already, and the name
-// entry stands there instead. True once the table is shown.
-async function playToTheTable(name, on = page) {
-  const nameEntry = async () => await pixel(102, 250, on) === 'FFFFFF';
-  // The box: its white frame's left edge beside its blue, where the well's cells (which
-  // the fill paints in all colours) have no edge.
-  const messageBox = async () => await pixel(351, 240, on) === 'FFFFFF' && await pixel(360, 210, on) === '5555FF';
-  let over = false;
-  for (const start = Date.now(); Date.now() - start < 90000 && !over;) {
-    await on.keyboard.press('ArrowDown');
-    over = await messageBox() || await nameEntry();
-  }
-  if (!over) {
-    fail('the game did not end');
-    return false;
-  }
-  // Long enough for the name entry's frame to zoom in; the box still there waits for a key.
-  await sleep(1500);
-  if (await messageBox()) await key('x', on);
-  if (!await waitFor(102, 250, 'FFFFFF', 'name entry', 20, on)) return false;
-  await on.keyboard.type(name);
-  await key('Enter', on);
-  return waitFor(10, 10, '00AAAA', 'the high-score table', 20, on);
-}
+const openToStartMenu = (on = page) => steps.openToStartMenu(on);
+const playToTheTable = (name, on = page) => steps.playToTheTable(on, name);
 
 // The first line of the table as the page's folder holds it after a load.
 const tableOf = (on) => on.evaluate(() => {
