@@ -217,6 +217,7 @@ Module.vexelReplays = {
     if (!FS.analyzePath(this.folder).exists) FS.mkdir(this.folder);
     FS.writeFile(this.folder + '/' + name, bytes);
     this.opened = name;
+    this.say('');
     Module.vexelClosing = true;
     document.getElementById('ended').style.display = 'none';
     if (Module.vexelWake) { const wake = Module.vexelWake; Module.vexelWake = null; wake(); }

@@ -24,6 +24,9 @@ await page.setViewport({width: 1400, height: 1050});
 await page.goto(url);
 const keys = keyboardOf(page);
 
+// The line under the picture made empty before a replay is handed to the page, so that
+// only the verdict on that replay fills it again.
+const clearVerdict = () => page.evaluate(() => Module.vexelReplays.say(''));
 // What the line under the picture says once the replay is over (or what it says after
 // `seconds`).
 const verdict = async (seconds = 60) => {
@@ -35,17 +38,18 @@ const verdict = async (seconds = 60) => {
   }
   return {text: (await said())[0], kind: 'none'};
 };
-const dropOnPage = (name, bytes) => page.evaluate((name, bytes) => {
+const dropOnPage = (name, bytes) => clearVerdict().then(() => page.evaluate((name, bytes) => {
   const transfer = new DataTransfer();
   transfer.items.add(new File([new Uint8Array(bytes)], name));
   document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
-}, name, Array.from(bytes));
+}, name, Array.from(bytes)));
+const openInPage = (file) => clearVerdict().then(() => page.$('#open-replay')).then(input => input.uploadFile(file));
 
 await page.select('#replay-speed', '8');
 // Each recorded fixture through the file chooser, while the page's own game runs.
 for (const name of fs.readdirSync(fixtures).filter(name => name.endsWith('.rpl')).sort()) {
   if (!await steps.waitFor(page, 66, 92, 'FF0000', `the splash before ${name}`, 20)) break;
-  await (await page.$('#open-replay')).uploadFile(path.join(fixtures, name));
+  await openInPage(path.join(fixtures, name));
   const {text, kind} = await verdict();
   const desktopSays = desktop ? execFileSync(desktop, ['--check', path.join(fixtures, name)],
                                              {cwd: path.join(path.dirname(desktop), 'run')}).toString() : '';
@@ -76,7 +80,6 @@ console.log(`a file that is no replay: ${refused.text}`);
 if (refused.kind !== 'diverged' || !refused.text.startsWith('cannot play: notes.txt: ')) fail('a file that is no replay was not refused');
 
 // The page's own run: into a game, a few moves, then "Download this run" during play.
-await page.evaluate(() => { document.getElementById('status').className = ''; });
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-download-'));
 const session = await page.createCDPSession();
 await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
@@ -95,7 +98,7 @@ if (await steps.openToStartMenu(page, keys)) {
       console.log(`the page's run, checked by the desktop program: ${JSON.stringify(said)}`);
       if (!/^identical: 0 games, \d+ passes\nthe recording ends there/.test(said)) fail("the desktop's check of the page's run");
     }
-    await (await page.$('#open-replay')).uploadFile(downloaded);
+    await openInPage(downloaded);
     const own = await verdict();
     console.log(`the page's run, replayed in the page: ${own.text}`);
     if (own.kind !== 'identical' || !own.text.includes('the recording ends there')) fail("the page's own run did not check identical");
