@@ -35,9 +35,10 @@ endif()
 set(VEXEL_WINDOWS_PREFIX "${VEXEL_WINDOWS_PREFIX}" CACHE PATH "Where the libraries built for Windows are installed")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEXEL_WINDOWS_PREFIX)
 
-# Headers, libraries and CMake packages come only from mingw-w64's own folder and from
-# that prefix, never from the host's /usr; programs to run at build time come from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${VEXEL_MINGW_TRIPLET} "${VEXEL_WINDOWS_PREFIX}")
+# Headers, libraries and CMake packages come only from that prefix and from mingw-w64's
+# own folder, in that order (Debian's libz-mingw-w64, which Wine brings, puts a zlib1.dll
+# there), never from the host's /usr; programs to run at build time come from the host.
+set(CMAKE_FIND_ROOT_PATH "${VEXEL_WINDOWS_PREFIX}" /usr/${VEXEL_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -5,8 +5,8 @@
 # include/, lib/*.a, lib/pkgconfig/*.pc and lib/cmake/ (SDL2's CMake package).
 #   tools/build-windows-libs.sh PREFIX        e.g. build-windows/deps
 # The sources are unpacked into PREFIX-src and built in PREFIX-build. Each library is
-# built again only when its source package's version, this script or the toolchain file
-# has changed: PREFIX/stamps/NAME records what the installed copy was built from.
+# built again only when its source package's version, this script, the toolchain file or
+# PREFIX has changed: PREFIX/stamps/NAME records what the installed copy was built from.
 # JOBS sets how many compilers run at once (the number of processors unless told).
 set -euo pipefail
 
@@ -191,8 +191,7 @@ build_sdl2() {
   # Every subsystem stays (the game uses the window and its surface, audio and game
   # controllers; on Windows SDL draws a window's surface through its renderer when it can).
   configure "$sources/libsdl2" "$builds/sdl2" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL2_DISABLE_SDL2MAIN=OFF -DSDL_TEST=OFF \
-    -DSDL_INSTALL_TESTS=OFF -DSDL2_DISABLE_INSTALL=OFF
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL2_DISABLE_SDL2MAIN=OFF -DSDL_TEST=OFF
   build_and_install "$builds/sdl2"
 }
 
@@ -223,8 +222,10 @@ step() {
 install_packages
 enable_sources
 mkdir -p "$sources" "$builds"
-# A change to how the libraries are built builds them again too.
-recipe=$(cat "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -c1-16)
+# A change to how the libraries are built builds them again too, and so does another
+# prefix: the installed .pc and CMake files name the prefix's absolute path.
+recipe=$({ cat "${BASH_SOURCE[0]}" "$toolchain"; echo "$prefix"; } | sha256sum | cut -c1-16)
 step zlib zlib
 step libpng libpng1.6 "$(cat "$prefix/stamps/zlib")"
 step sdl2 libsdl2
+echo "SDL2, libpng and zlib for Windows are in $prefix ($SECONDS s in all)"
