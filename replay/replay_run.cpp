@@ -61,7 +61,7 @@ std::string cannotRecordTo(const std::string& file) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code error;
     if (!fs::is_directory(folder, error)) return "no folder " + folder.string() + " to write " + file + " in";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder of " + file + " is not writable";
+    if (::access(folder.string().c_str(), W_OK | X_OK) != 0) return "the folder of " + file + " is not writable";
     if (fs::equivalent(folder, fs::current_path(), error) && isGameFile(path.filename().string()))
         return file + " is one of the game's own files";
     const fs::file_status status = fs::symlink_status(path, error);

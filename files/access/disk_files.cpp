@@ -1,126 +1,14 @@
 #include "files/access/disk_files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <ctime>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "files/access/disk_io.h"
 
 namespace vexel {
-
-namespace {
-
-std::string folderOf(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-bool writeAll(int fd, std::string_view contents) {
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// The permissions the new file takes: the old file's, or those of a new file. An
-// existing file that is no regular file, that its owner made read-only or that this
-// player may not write is not replaced.
-bool permissionsFor(const std::string& target, mode_t& mode) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) != 0) {
-        if (errno != ENOENT) return false;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0644 & ~mask;
-        return true;
-    }
-    if (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-    mode = old.st_mode & 07777;
-    return true;
-}
-
-// The new contents are on the disk, in full, before they take the old file's name. The
-// file is made under a name no other file has (created exclusively, so never through a
-// link that someone put there).
-bool writeTemporary(const std::string& target, std::string_view contents, mode_t mode, bool sync, std::string& temporary) {
-    temporary = target + temporarySuffix;
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        temporary.clear();
-        return false;
-    }
-    // Held while it is written, so that a copy of the game starting meanwhile never
-    // takes it for one a killed writer left.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && (!sync || ::fsync(fd) == 0);
-    return ::close(fd) == 0 && written;
-}
-
-TextFile readFromDisk(std::string_view name, std::size_t limit) {
-    TextFile file;
-    const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return file;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        std::string& contents = file.contents;
-        contents.resize(limit + 1);  // one byte more tells a file that is longer
-        std::size_t got = 0;
-        while (got < contents.size()) {
-            const ssize_t part = ::read(fd, contents.data() + got, contents.size() - got);
-            if (part < 0 && errno == EINTR) continue;
-            if (part <= 0) break;
-            got += static_cast<std::size_t>(part);
-        }
-        file.cut = got > limit;
-        contents.resize(std::min(got, limit));
-    }
-    ::close(fd);
-    return file;
-}
-
-bool replaceOnDisk(std::string_view name, std::string_view contents, bool sync) {
-    const std::string target(name);
-    mode_t mode = 0;
-    if (!permissionsFor(target, mode)) return false;
-    std::string temporary;
-    if (!writeTemporary(target, contents, mode, sync, temporary) || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        if (!temporary.empty()) ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-// The lock is the folder's open descriptor; closing it lets go.
-class FolderLockHeld final : public FileAccess::Lock {
-public:
-    explicit FolderLockHeld(int fd) : fd_(fd) {}
-    ~FolderLockHeld() override {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FolderLockHeld(const FolderLockHeld&) = delete;
-    FolderLockHeld& operator=(const FolderLockHeld&) = delete;
-
-private:
-    int fd_;
-};
-
-}  // namespace
 
 // A directory of that name is not a file, although the system would open it.
 bool DiskFiles::exists(std::string_view name) {
@@ -131,32 +19,21 @@ bool DiskFiles::exists(std::string_view name) {
     return file.is_open();
 }
 
-TextFile DiskFiles::read(std::string_view name, std::size_t limit) { return readFromDisk(name, limit); }
+TextFile DiskFiles::read(std::string_view name, std::size_t limit) { return disk::readRegular(name, limit); }
 
-bool DiskFiles::replace(std::string_view name, std::string_view contents) { return replaceOnDisk(name, contents, true); }
+bool DiskFiles::replace(std::string_view name, std::string_view contents) { return disk::replaceWhole(name, contents, true); }
 
 bool DiskFiles::replaceSoon(std::string_view name, std::string_view contents) {
-    return replaceOnDisk(name, contents, false);
+    return disk::replaceWhole(name, contents, false);
 }
 
 std::unique_ptr<FileAccess::Lock> DiskFiles::lockFolder(std::string_view name) {
-    const int fd = ::open(folderOf(std::string(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::make_unique<FolderLockHeld>(-1);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
-            return std::make_unique<FolderLockHeld>(fd);
-        if (std::chrono::steady_clock::now() >= giveUp) {
-            ::close(fd);
-            return nullptr;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return disk::lockFolderOf(std::string(name));
 }
 
 namespace {
 
-constexpr std::time_t staleSeconds = 10;
+constexpr long staleSeconds = 10;
 
 bool temporaryOf(const std::string& name, const std::vector<std::string>& targets) {
     const std::size_t suffix = sizeof temporarySuffix - 1;
@@ -168,18 +45,6 @@ bool temporaryOf(const std::string& name, const std::vector<std::string>& target
     return false;
 }
 
-// Removed when it is a regular file, old, and no writer holds it.
-bool removeIfStale(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                       info.st_mtime + staleSeconds < std::time(nullptr) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                       ::unlink(path.c_str()) == 0;
-    ::close(fd);
-    return stale;
-}
-
 }  // namespace
 
 int removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& targets) {
@@ -187,7 +52,7 @@ int removeStaleTemporaries(const std::string& folder, const std::vector<std::str
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (temporaryOf(name, targets) && removeIfStale(entry.path().string())) ++removed;
+        if (temporaryOf(name, targets) && disk::removeIfStale(entry.path().string(), staleSeconds)) ++removed;
     }
     return removed;
 }
