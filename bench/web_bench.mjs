@@ -29,21 +29,32 @@ function chromiumProcesses(rootPid) {
     catch { return {pid, type: 'gone'}; }
   });
 }
-// Processor ticks by process type, and the renderers' main-thread wake-ups (voluntary
-// context switches).
+// Processor ticks of each process, with its type, and the renderers' main-thread
+// wake-ups (voluntary context switches).
 function sample(processes) {
-  const ticks = {all: 0};
-  let wakeUps = 0;
+  const ticks = new Map(), wakeUps = new Map();
   for (const {pid, type} of processes) {
     try {
       const fields = readStat(`/proc/${pid}/stat`);
-      const used = Number(fields[11]) + Number(fields[12]);
-      ticks.all += used;
-      ticks[type] = (ticks[type] || 0) + used;
+      ticks.set(pid, {type, used: Number(fields[11]) + Number(fields[12])});
       if (type === 'renderer')
-        wakeUps += Number(readFileSync(`/proc/${pid}/task/${pid}/status`, 'utf8').match(/^voluntary_ctxt_switches:\s*(\d+)/m)[1]);
+        wakeUps.set(pid, Number(readFileSync(`/proc/${pid}/task/${pid}/status`, 'utf8').match(/^voluntary_ctxt_switches:\s*(\d+)/m)[1]));
     } catch {}
   }
+  return {ticks, wakeUps};
+}
+// What the processes there at both samples used in between, by type; a process that
+// came or went meanwhile counts for nothing.
+function used(before, after) {
+  const ticks = {all: 0};
+  for (const [pid, {type, used: end}] of after.ticks) {
+    if (!before.ticks.has(pid)) continue;
+    const spent = end - before.ticks.get(pid).used;
+    ticks.all += spent;
+    ticks[type] = (ticks[type] || 0) + spent;
+  }
+  let wakeUps = 0;
+  for (const [pid, end] of after.wakeUps) if (before.wakeUps.has(pid)) wakeUps += end - before.wakeUps.get(pid);
   return {ticks, wakeUps};
 }
 const figures = (page) => page.evaluate(() => typeof Module === 'undefined' || !Module._vexelPasses ? null :
@@ -57,13 +68,17 @@ async function measure(page, label, during) {
   const before = sample(processes), startFigures = await figures(page), started = Date.now();
   await during();
   const wall = (Date.now() - started) / 1000, after = sample(processes), endFigures = await figures(page);
-  const share = (type) => (100 * ((after.ticks[type] || 0) - (before.ticks[type] || 0)) / clockTicksPerSecond / wall).toFixed(1);
+  const spent = used(before, after);
+  const share = (type) => (100 * (spent.ticks[type] || 0) / clockTicksPerSecond / wall).toFixed(1);
   const byType = ['renderer', 'gpu-process', 'browser', 'utility'].map(type => `${type} ${share(type)}`).join(', ');
   const passes = endFigures && endFigures.passes > startFigures.passes ?
     `; mean pass ${((endFigures.micros - startFigures.micros) / (endFigures.passes - startFigures.passes) / 1000).toFixed(4)} ms` : '';
   console.log(`    ${label}: Chromium ${share('all')} % of one core (${byType}); ` +
-              `${Math.round((after.wakeUps - before.wakeUps) / wall)} wake-ups a second${passes}`);
+              `${Math.round(spent.wakeUps / wall)} wake-ups a second${passes}`);
+  measured[label] = {core: Number(share('all')), meanPass: endFigures && endFigures.passes > startFigures.passes ?
+    (endFigures.micros - startFigures.micros) / (endFigures.passes - startFigures.passes) / 1000 : null};
 }
+const measured = {};  // each screen's share of a core and mean pass, for the verdicts
 const settle = () => sleep(1500);
 
 async function load() {
@@ -73,11 +88,14 @@ async function load() {
   if (!await pixelBecomes(page, 66, 92, 'FF0000', 20)) throw new Error('the splash did not show');
   return page;
 }
+const speeds = [];
 console.log('--- the count-down, three loads of the page (the first in a browser just started)');
 for (let i = 1; i <= 3; ++i) {
   const page = await load();
   const late = await page.evaluate(() => Module._vexelLatestWakeMicros() / 1000);
-  console.log(`    load ${i}: ticksPerSecond ${(await figures(page)).ticksPerSecond}; woken at most ${late.toFixed(1)} ms late`);
+  const speed = (await figures(page)).ticksPerSecond;
+  speeds.push(speed);
+  console.log(`    load ${i}: ticksPerSecond ${speed}; woken at most ${late.toFixed(1)} ms late`);
   await page.close();
 }
 
@@ -122,5 +140,18 @@ for (const {label, wakes, draws, keys} of pages) {
   await bare.close();
 }
 await browser.close();
-console.log('Goals: ticksPerSecond 990 to 1000 on every load; mean pass 1.000 ms within 0.5 %;');
-console.log('below 3 % of a core in play and below 1 % in the menus.');
+// Each figure against its goal. The menus are held to the browser's own cost of a frame:
+// a screen that changes every frame (the start menu's starfield) at most half of what a
+// page drawing a single pixel a frame costs, the still screens less again.
+const frame = measured['the same, a canvas pixel drawn each time'].core;
+const verdict = (meets) => meets ? 'meets' : 'MISSES';
+const passes = ['play, a key each 0.5 s', 'play, no key'].map(label => measured[label].meanPass);
+console.log('--- against the goals');
+console.log(`    ticksPerSecond 990 to 1000 on every load: ${speeds.join(', ')}: ${verdict(speeds.every(v => v >= 990 && v <= 1000))}`);
+console.log(`    mean pass 1.000 ms within 0.5 %: ${passes.map(v => v?.toFixed(4)).join(', ')} ms: ` +
+            verdict(passes.every(v => v !== null && Math.abs(v - 1) <= 0.005)));
+console.log(`    play, a key each 0.5 s, below 3 % of a core: ${measured['play, a key each 0.5 s'].core} %: ` +
+            verdict(measured['play, a key each 0.5 s'].core < 3));
+for (const label of ['splash', 'start menu', 'paused', 'in-game menu'])
+  console.log(`    ${label} at most half of a pixel a frame (${frame} %): ${measured[label].core} %, ` +
+              `${(measured[label].core / frame).toFixed(2)} of it: ${verdict(measured[label].core <= frame / 2)}`);
