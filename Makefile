@@ -1,7 +1,9 @@
 # The README's two commands, `make play` and `make test`, and the project's other
 # targets. Each build folder is configured one way and kept for it: build-play (the game
 # alone), build (the tests, the package, the screenshots), build-sanitize, build-fuzz,
-# build-bench, build-web-tools (the web build's tools for this machine) and build-web.
+# build-bench, build-web-tools (the web build's tools for this machine), build-web, and
+# build-windows (the Windows build: its libraries, its tools for this machine, the game
+# and its tests, and the Wine prefix they run in).
 BUILD ?= build
 PLAY_BUILD ?= build-play
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,7 +17,7 @@ SOAK_PIECES ?= 10000
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: play test sanitize fuzz soak bench package screenshots build web web-test web-bench web-serve clean \
-        deps-play deps-test deps-bench deps-fuzz deps-package deps-web
+        windows windows-test deps-play deps-test deps-bench deps-fuzz deps-package deps-web deps-windows
 
 # Builds the game alone and starts it in $(PLAY_BUILD)/run, which keeps the player's
 # high scores and saved games from run to run.
@@ -92,10 +94,33 @@ web-serve: web
 	@echo "Vexel in a browser: http://localhost:8640/"
 	cd build-web && python3 -m http.server 8640 --bind 127.0.0.1
 
+# The game for 64-bit Windows, cross-built with Debian's mingw-w64 into
+# $(WINDOWS)/game (vexel.exe, and in $(WINDOWS)/game/run with the shipped files): SDL2,
+# libpng, zlib and GoogleTest built for Windows from Debian's sources first (once), and
+# the picture file from the tools built for this machine.
+WINDOWS ?= build-windows
+WINDOWS_GAME = $(WINDOWS)/game
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+windows: deps-windows
+	JOBS=$(JOBS) tools/build-windows-libs.sh $(WINDOWS)/deps
+	cmake -S . -B $(WINDOWS)/host-tools $(CONFIGURE) -DVEXEL_TOOLS_ONLY=ON
+	cmake --build $(WINDOWS)/host-tools -j $(JOBS) --target web-tools
+	cmake -S . -B $(WINDOWS_GAME) $(CONFIGURE) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
+	  -DVEXEL_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS)/deps -DVEXEL_HOST_TOOLS_DIR=$(CURDIR)/$(WINDOWS)/host-tools/web-tools \
+	  -DVEXEL_TESTS=ON
+	cmake --build $(WINDOWS_GAME) -j $(JOBS) --target vexel stage-run
+
+# The unit tests built for Windows and run under Wine, in a Wine prefix of their own
+# (made at the first run), from their build folder as on Linux; no sound card is needed.
+windows-test: windows
+	cmake --build $(WINDOWS_GAME) -j $(JOBS) --target vexel_tests
+	if [ ! -f $(WINDOWS)/wineprefix/system.reg ]; then $(WINE_ENV) wineboot -i; fi
+	cd $(WINDOWS_GAME)/tests && $(WINE_ENV) SDL_AUDIODRIVER=dummy wine ./vexel_tests.exe
+
 # Removes every build folder, but keeps the player's high scores and saved games in
 # $(PLAY_BUILD)/run.
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-web-tools build-web tests/web/node_modules
+	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-web-tools build-web tests/web/node_modules $(WINDOWS)
 	if [ -d $(PLAY_BUILD) ]; then \
 	  find $(PLAY_BUILD) -mindepth 1 -maxdepth 1 ! -name run -exec rm -rf {} +; \
 	  find $(PLAY_BUILD)/run -mindepth 1 ! -name vexel.his ! -name 'vexel[0-9].sav' -exec rm -rf {} + 2>/dev/null || true; \
@@ -113,3 +138,5 @@ deps-fuzz:
 	@tools/install-deps.sh fuzz
 deps-package:
 	@tools/install-deps.sh package
+deps-windows:
+	@tools/install-deps.sh windows

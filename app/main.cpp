@@ -1,5 +1,9 @@
 // The program's entry: the command line chooses the run mode.
 
+// On Windows SDL's own WinMain starts the program and hands this main its command line
+// in UTF-8 (SDL_main.h names it SDL_main there); elsewhere the header does nothing.
+#include <SDL_main.h>
+
 #include <cstdio>
 
 #include "app/command_line.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The window's settings in their file: $XDG_CONFIG_HOME/vexel/settings, or
-// ~/.config/vexel/settings. Read at the start of a run in the window and kept at its end.
+// ~/.config/vexel/settings (on Windows %APPDATA%\Vexel\settings). Read at the start of a run in the window and kept at its end.
 
 #include <string>
 
@@ -8,7 +8,8 @@
 
 namespace vexel::app {
 
-// The settings file's path; "" when there is no home folder to keep it in.
+// The settings file's path; "" when there is no home folder to keep it in
+// (settings_place_*.cpp).
 std::string settingsPath();
 // The settings as the file holds them (the defaults when there is none); what is wrong in
 // it is said on standard error, a line each.

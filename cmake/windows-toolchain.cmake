@@ -1,8 +1,8 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 compilers.
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake -DVEXEL_WINDOWS_PREFIX=DIR ...
-# DIR is where tools/build-windows-libs.sh installed SDL2, libpng and zlib for Windows
-# (build-windows/deps beside this folder unless told otherwise; the environment variable
-# VEXEL_WINDOWS_PREFIX may name it too).
+# DIR is where tools/build-windows-libs.sh installed SDL2, libpng, zlib and GoogleTest
+# for Windows (build-windows/deps beside this folder unless told otherwise; the
+# environment variable VEXEL_WINDOWS_PREFIX may name it too).
 #
 # The compilers are named with their -posix suffix rather than through the system's
 # alternatives: only the posix thread model's C++ library has std::thread, std::mutex and

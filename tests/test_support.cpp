@@ -17,6 +17,18 @@
 
 namespace vexel::testing {
 
+void setEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value != nullptr ? value : "");  // an empty value removes it there
+#else
+    if (value != nullptr) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
 TemporaryDirectory::TemporaryDirectory() : previous_(std::filesystem::current_path()) {
     std::random_device entropy;
     path_ = std::filesystem::temp_directory_path() / ("vexel-test-" + std::to_string(entropy()));

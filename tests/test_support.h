@@ -93,6 +93,9 @@ using Cells = std::array<std::pair<int, int>, 4>;
 Cells pieceCells();
 
 // Writes a small text file into the current directory.
+// Sets the environment variable, or removes it when `value` is nullptr, on every system.
+void setEnvironment(const char* name, const char* value);
+
 void writeFile(const std::string& name, const std::string& contents);
 std::string readFile(const std::string& name);
 

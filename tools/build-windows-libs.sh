@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds zlib, libpng and SDL2 (with SDL2main) for 64-bit Windows as static libraries,
-# from Debian's own source packages, with Debian's mingw-w64 cross compilers of the
+# from Debian's own source packages, and GoogleTest from the sources that Debian's
+# googletest package (libgtest-dev) keeps in /usr/src/googletest, with Debian's mingw-w64
+# cross compilers of the
 # posix thread model (cmake/windows-toolchain.cmake), and installs them into PREFIX:
-# include/, lib/*.a, lib/pkgconfig/*.pc and lib/cmake/ (SDL2's CMake package).
+# include/, lib/*.a, lib/pkgconfig/*.pc and lib/cmake/ (SDL2's and GTest's CMake packages).
 #   tools/build-windows-libs.sh PREFIX        e.g. build-windows/deps
 # The sources are unpacked into PREFIX-src and built in PREFIX-build. Each library is
-# built again only when its source package's version, this script, the toolchain file or
+# built again only when its source package's version (for GoogleTest the installed
+# googletest package's), this script, the toolchain file or
 # PREFIX has changed: PREFIX/stamps/NAME records what the installed copy was built from.
 # JOBS sets how many compilers run at once (the number of processors unless told).
 set -euo pipefail
@@ -24,9 +27,10 @@ jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 triplet=x86_64-w64-mingw32
 
 # What the build needs on this machine: the cross compilers and binutils, CMake and make,
-# and dpkg-dev, whose dpkg-source unpacks a source package and applies Debian's patches.
+# dpkg-dev, whose dpkg-source unpacks a source package and applies Debian's patches, and
+# googletest for GoogleTest's sources.
 packages="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-mingw-w64-x86-64-dev cmake make dpkg-dev patch xz-utils"
+mingw-w64-x86-64-dev cmake make dpkg-dev patch xz-utils googletest"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -195,6 +199,32 @@ build_sdl2() {
   build_and_install "$builds/sdl2"
 }
 
+build_gtest() {
+  # GoogleTest alone (the tests use no GoogleMock); its own CMake package goes into
+  # lib/cmake/GTest, which find_package(GTest) takes first.
+  configure "$googletest" "$builds/gtest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+  build_and_install "$builds/gtest"
+}
+
+# GoogleTest as this machine's googletest package has it, built from /usr/src/googletest
+# where it stands, with the package's version in its stamp.
+googletest=/usr/src/googletest
+step_gtest() {
+  local version key stamp="$prefix/stamps/gtest" start
+  start=$(date +%s)
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  key="googletest $version $recipe"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+    echo "gtest: googletest $version is built already"
+    return
+  fi
+  rm -f "$stamp"
+  build_gtest
+  mkdir -p "$prefix/stamps"
+  echo "$key" >"$stamp"
+  echo "gtest: googletest $version built in $(($(date +%s) - start)) s"
+}
+
 # Builds library NAME from source package SOURCE with build_NAME unless its stamp says
 # that the installed copy was built from the same version in the same way (EXTRA: what
 # else it was built against).
@@ -228,4 +258,5 @@ recipe=$({ cat "${BASH_SOURCE[0]}" "$toolchain"; echo "$prefix"; } | sha256sum |
 step zlib zlib
 step libpng libpng1.6 "$(cat "$prefix/stamps/zlib")"
 step sdl2 libsdl2
-echo "SDL2, libpng and zlib for Windows are in $prefix ($SECONDS s in all)"
+step_gtest
+echo "SDL2, libpng, zlib and GoogleTest for Windows are in $prefix ($SECONDS s in all)"

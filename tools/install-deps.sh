@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing Vexel needs and
-# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz|package|web
+# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz|package|web|windows
 set -eu
 
 common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
@@ -12,7 +12,12 @@ case "${1:-test}" in
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
   # A Node.js from elsewhere brings its own npm, which Debian's npm package conflicts with.
   web) wanted="cmake g++ make libpng-dev emscripten python3 nodejs chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
-  *) echo "usage: $0 play|test|bench|fuzz|package|web" >&2; exit 2 ;;
+  # The Windows build: the cross compilers (posix threads), dpkg-dev to unpack Debian's
+  # source packages of the libraries, googletest's sources (libgtest-dev), libpng-dev for
+  # the tools built for this machine, and Wine with a virtual display to run the result.
+  windows) wanted="cmake g++ make pkg-config libpng-dev gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev dpkg-dev patch xz-utils libgtest-dev googletest wine wine64 xvfb" ;;
+  *) echo "usage: $0 play|test|bench|fuzz|package|web|windows" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -1,30 +1,26 @@
 // The disk as Windows gives it. A file is read through a handle that lets others read and
 // replace it meanwhile; the temporary is created exclusively (CREATE_NEW, which never
 // opens a file through a link or junction standing at its name) and shared with no one
-// while it is written, then moved over the old file (MoveFileExW, replacing it); the
-// folder's lock is a mutex named after the folder, which Windows lets go when its
-// holder ends, however it ends. Names are UTF-8, as everywhere in the game.
+// while it is written, then moved over the old file (MoveFileExW, replacing it, tried
+// again for a moment while a reader holds the old one); the folder's lock is a mutex
+// named after the folder, which Windows lets go when its holder ends, however it ends.
+// Names are UTF-8, as everywhere in the game.
 #include "files/access/disk_io.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
+#include <thread>
 
 #include "files/access/disk_files.h"
+#include "platform/windows/utf16.h"
 
 namespace vexel::disk {
 
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), length);
-    return result;
-}
 
 // A handle closed when it goes.
 class Handle {
@@ -81,7 +77,7 @@ std::wstring createTemporary(const std::string& target, HANDLE& file) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = target + ".";
         for (std::size_t i = 1; i < sizeof temporarySuffix - 1; ++i) name += characters[random() % (sizeof characters - 1)];
-        const std::wstring temporary = wide(name);
+        const std::wstring temporary = windows::utf16(name);
         file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return temporary;
         const DWORD error = ::GetLastError();
@@ -89,6 +85,21 @@ std::wstring createTemporary(const std::string& target, HANDLE& file) {
     }
     file = INVALID_HANDLE_VALUE;
     return {};
+}
+
+// A reader of the old file (another copy of the game showing the table) keeps Windows
+// from replacing it while its handle is open, although it lets the file be deleted: the
+// move is tried again for up to a second, as long as that is why it failed.
+bool moveOver(const std::wstring& temporary, const std::wstring& target, bool sync) {
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        if (::MoveFileExW(temporary.c_str(), target.c_str(), flags) != 0) return true;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 class FolderLockHeld final : public FileAccess::Lock {
@@ -109,7 +120,7 @@ private:
 // The mutex's name: the folder's full path, in lower case, as a digest (a mutex's name
 // takes no backslash of its own).
 std::wstring mutexNameFor(const std::string& name) {
-    const std::wstring file = wide(name.empty() ? "." : name);
+    const std::wstring file = windows::utf16(name.empty() ? "." : name);
     std::wstring full(MAX_PATH * 8, L'\0');
     wchar_t* part = nullptr;
     const DWORD length = ::GetFullPathNameW(file.c_str(), static_cast<DWORD>(full.size()), full.data(), &part);
@@ -127,8 +138,9 @@ std::wstring mutexNameFor(const std::string& name) {
 
 TextFile readRegular(std::string_view name, std::size_t limit) {
     TextFile file;
-    Handle handle(::CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD shared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    Handle handle(::CreateFileW(windows::utf16(name).c_str(), GENERIC_READ, shared, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid() || !regularFile(handle.get())) return file;
     std::string& contents = file.contents;
     contents.resize(limit + 1);  // one byte more tells a file that is longer
@@ -146,15 +158,14 @@ TextFile readRegular(std::string_view name, std::size_t limit) {
 
 bool replaceWhole(std::string_view name, std::string_view contents, bool sync) {
     const std::string target(name);
-    const std::wstring wideTarget = wide(target);
+    const std::wstring wideTarget = windows::utf16(target);
     if (!replaceable(wideTarget)) return false;
     HANDLE created = INVALID_HANDLE_VALUE;
     const std::wstring temporary = createTemporary(target, created);
     Handle file(created);
     if (!file.valid()) return false;
     const bool written = writeAll(file.get(), contents) && (!sync || ::FlushFileBuffers(file.get()) != 0);
-    if (!file.close() || !written ||
-        ::MoveFileExW(temporary.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0)) == 0) {
+    if (!file.close() || !written || !moveOver(temporary, wideTarget, sync)) {
         ::DeleteFileW(temporary.c_str());
         return false;
     }
@@ -173,7 +184,7 @@ std::unique_ptr<FileAccess::Lock> lockFolderOf(const std::string& name) {
 // A writer holds its temporary shared with no one, so the temporary cannot be opened
 // while it is written.
 bool removeIfStale(const std::string& path, long seconds) {
-    Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+    Handle file(::CreateFileW(windows::utf16(path).c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.valid() || !regularFile(file.get())) return false;
     FILETIME written{}, now{};

@@ -1,8 +1,6 @@
 #include "platform/picture/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/picture/new_file.h"
 #include "platform/picture/render.h"
 
 namespace vexel::platform {
@@ -73,22 +72,16 @@ void writeScreenPng(const std::string& path) {
 }
 
 bool writeScreenPngAsNew(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) return false;
-    if (fd < 0) throw std::runtime_error("cannot make " + path + ": " + std::strerror(errno));
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        ::close(fd);
-        ::unlink(path.c_str());
-        throw std::runtime_error("cannot write " + path);
-    }
+    std::FILE* file = createNewFile(path);
+    if (file == nullptr && errno == EEXIST) return false;
+    if (file == nullptr) throw std::runtime_error("cannot make " + path + ": " + std::strerror(errno));
     std::vector<std::uint32_t> picture(screenWidth * screenHeight);
     renderScreen(picture);
     const bool encoded = encodePng(file, picture, screenWidth, screenHeight);
     const bool written = encoded && std::fflush(file) == 0 && std::ferror(file) == 0;
     const int error = errno;
     if (std::fclose(file) != 0 || !written) {
-        ::unlink(path.c_str());
+        removeNewFile(path);
         throw std::runtime_error("cannot write " + path + (written ? "" : std::string(": ") + std::strerror(error)));
     }
     return true;

@@ -1,29 +1,10 @@
 #include "platform/sdl/audio_output.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
+#include "platform/sdl/sdl_system.h"
+
 namespace vexel::platform {
-
-namespace {
-
-// The sound library beneath SDL writes its own complaints to standard error when there is
-// no sound card; the game says it once, in its own words, instead.
-void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-void silenceAlsaMessages() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    static bool done = false;
-    if (done) return;
-    done = true;
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (alsa == nullptr) return;
-    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
-        setHandler(&ignoreAlsaMessage);
-}
-
-}  // namespace
 
 void AudioOutput::probe() {
     if (device_ != 0 || unavailable_) return;
@@ -52,7 +33,7 @@ std::uint64_t AudioOutput::closeIfSilent(std::uint64_t now) {
 }
 
 bool AudioOutput::openDevice() {
-    silenceAlsaMessages();
+    sdl_system::silenceSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{}, obtained{};
     wanted.freq = sampleRate_;

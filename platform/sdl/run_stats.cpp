@@ -1,9 +1,9 @@
 #include "platform/sdl/run_stats.h"
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/sdl/process_use.h"
 
 namespace vexel::platform {
 
@@ -42,10 +42,8 @@ double RunStats::percentile(const std::vector<std::uint32_t>& buckets, std::uint
 }
 
 void RunStats::print(std::FILE* out, std::uint64_t wallMicros, std::uint64_t heldMicros, const std::string& gameFigures) const {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const ProcessUse use = processUse();
+    const double cpu = use.processorSeconds;
     const double wall = static_cast<double>(wallMicros) / 1e6;
     const double held = static_cast<double>(heldMicros) / 1e6;
     std::fprintf(out, "vexel stats: wall %.3f s, and %.3f s held while the window could not be seen\n", wall, held);
@@ -56,7 +54,7 @@ void RunStats::print(std::FILE* out, std::uint64_t wallMicros, std::uint64_t hel
     std::fprintf(out, "vexel stats: frames %llu, first frame after %.1f ms\n", static_cast<unsigned long long>(frames_),
                  static_cast<double>(firstFrameMicros_) / 1000.0);
     std::fprintf(out, "vexel stats: processor %.2f %% of one core\n", wall + held > 0 ? 100.0 * cpu / (wall + held) : 0.0);
-    std::fprintf(out, "vexel stats: peak resident %ld kB\n", usage.ru_maxrss);
+    std::fprintf(out, "vexel stats: peak resident %ld kB\n", use.peakResidentKb);
     std::fprintf(out, "vexel stats: key to frame %llu keys, p50 %.1f ms, p99 %.1f ms\n",
                  static_cast<unsigned long long>(latencyCount_), percentile(latencies_, latencyCount_, 0.50) / 10.0,
                  percentile(latencies_, latencyCount_, 0.99) / 10.0);

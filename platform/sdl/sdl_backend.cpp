@@ -60,8 +60,7 @@ TimeOfDay SdlBackend::timeOfDay() {
     const auto lag = std::chrono::microseconds(now - pacer_.dueTime(now));
     const auto time = std::chrono::system_clock::now() - lag;
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = localTime(seconds);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
     return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
             static_cast<std::uint16_t>(local.tm_sec), static_cast<std::uint16_t>(millis / 10)};

@@ -64,6 +64,10 @@ private:
     bool handleWindowKey(const KeyStroke& stroke);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void openWindow();
+    // The X11 connection beneath the window, where there is one (window/x11_connection.cpp;
+    // window/no_x11_connection.cpp where there is no X11).
+    void useDisplayConnection();
+    bool waitOnDisplayConnection(std::uint64_t untilMicros, std::uint64_t now);  // false: no connection
     void showIcon();
     void savePicture();
     void applyFullScreenWish();

@@ -1,9 +1,6 @@
 // The SDL backend's waiting and its input: the passes' sleep on the display connection,
 // the events of the window, the keyboard and the pads.
 
-#include <SDL_syswm.h>
-#include <poll.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -105,37 +102,13 @@ void SdlBackend::takeEvents() {
     applyFullScreenWish();
 }
 
-// Blocks on the display connection until an event comes or the time is reached (0: no
-// time). On X11 the program polls the connection itself, to the microsecond; SDL's own
-// timed wait is left alone there, because it asks another connection of SDL's to wake
-// the window, and a wake-up that reaches the display after the window has gone ends the
-// program with an X error. SDL's queue is always empty here: takeEvents has drained it.
+// Blocks until an event comes or the time is reached (0: no time): on the display
+// connection itself where the program has it (waitOnDisplayConnection), otherwise in
+// SDL's own wait. SDL's queue is always empty here: takeEvents has drained it.
 void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
     const std::uint64_t now = nowMicros();
     if (until != 0 && until <= now) return;
-    if (x11Display_ != nullptr) {
-        // Drawing waits for the display's replies, and events that came meanwhile wait
-        // in the X library's queues, where they would not wake the poll. So after drawing
-        // the queues are asked first, which also sends what is still buffered; SDL's own
-        // look at the events leaves them empty and its requests sent.
-        const bool ask = repliesRead_;
-        repliesRead_ = false;
-        if (ask && XEventsQueued(x11Display_, QueuedAfterFlush) > 0) {
-            displaySpoke_ = true;
-            return;
-        }
-        if (pads_.supported()) {
-            until = until == 0 ? nextDeviceLook_ : std::min(until, nextDeviceLook_);
-            if (until <= now) return;
-        }
-        pollfd display{ConnectionNumber(x11Display_), POLLIN, 0};
-        const timespec left{static_cast<time_t>((until - now) / 1'000'000),
-                            static_cast<long>((until - now) % 1'000'000 * 1000)};
-        // Anything but a wait that ran out (input, an error, a signal SDL turns into a
-        // quit) has SDL look at its events.
-        if (ppoll(&display, 1, until == 0 ? nullptr : &left, nullptr) != 0) displaySpoke_ = true;
-        return;
-    }
+    if (waitOnDisplayConnection(until, now)) return;
     SDL_Event event;
     if (until == 0) {
         if (SDL_WaitEvent(&event)) handle(event);

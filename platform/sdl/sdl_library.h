@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,17 @@ public:
     SdlLibrary(const SdlLibrary&) = delete;
     SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
+
+// The local time of `time` (Windows has the same call with its arguments the other way).
+inline std::tm localTime(std::time_t time) {
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &time);
+#else
+    localtime_r(&time, &local);
+#endif
+    return local;
+}
 
 // What failed, with SDL's own words for why.
 std::runtime_error sdlError(const std::string& what);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -77,6 +79,9 @@ TEST_F(ReplayTest, AWindowClosedWhileTheGameWaitsForAKeyChecksIdentical) {
 // The recording is kept as the run goes: a run killed in its second game leaves a replay
 // of all but its last seconds, which checks identical up to where it was cut and says so.
 TEST_F(ReplayTest, ARunKilledMidwayLeavesARecordingThatChecksUpToItsCut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the run is a forked copy killed by a signal: POSIX only";
+#else
     // The run's time at the kill, from the killed run to the test.
     auto* killedAt = static_cast<std::uint64_t*>(
         ::mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
@@ -114,6 +119,7 @@ TEST_F(ReplayTest, ARunKilledMidwayLeavesARecordingThatChecksUpToItsCut) {
     ReplayLog changed = reading.log;
     changed.keys[3].character ^= 1;
     EXPECT_EQ(check(encodeReplay(changed), said), 1) << said;
+#endif
 }
 
 // The run so far can be taken while the game goes on, as the page's download does: while
@@ -245,7 +251,9 @@ TEST_F(ReplayTest, ARecordingIsRefusedBeforeTheRunWhereItCannotBeWritten) {
     writeFile("a-file", "");
     writeFile("notes.txt", "the player's own notes");
     writeFile("old.rpl", recordedWithPicture());
+#ifndef _WIN32  // Windows has no pipe that stands in a folder
     ASSERT_EQ(mkfifo("pipe.rpl", 0644), 0);
+#endif
     const struct {
         std::string name;
         const char* says;  // "" when the recording may go there
@@ -259,7 +267,9 @@ TEST_F(ReplayTest, ARecordingIsRefusedBeforeTheRunWhereItCannotBeWritten) {
         {"./vexel.pic", "one of the game's own files"},
         {"vexel3.sav", "one of the game's own files"},
         {"EGAVGA.BGI", "one of the game's own files"},
+#ifndef _WIN32
         {"pipe.rpl", "no regular file"},
+#endif
         {"notes.txt", "exists and is no replay"},
         {std::string(250, 'r'), "cannot take that name"},
     };
@@ -284,7 +294,9 @@ TEST_F(ReplayTest, ACheckSaysWhenThePictureFileIsMissing) {
         std::function<void()> make;
     } cases[] = {
         {"no picture file", [] {}},
+#ifndef _WIN32
         {"a pipe", [] { ASSERT_EQ(mkfifo("vexel.pic", 0644), 0); }},
+#endif
         {"a folder", [] { std::filesystem::create_directory("vexel.pic"); }},
     };
     for (const auto& c : cases) {

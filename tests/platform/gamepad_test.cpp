@@ -32,10 +32,10 @@ std::vector<int> keysAfter(SdlBackend& machine, SDL_Joystick* pad, SDL_GameContr
 }
 
 TEST(Gamepad, ThePadsButtonsActAsTheGamesKeys) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window nobody sees; no display needed
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::setEnvironment("SDL_VIDEODRIVER", "dummy");  // a window nobody sees; no display needed
+    testing::setEnvironment("SDL_AUDIODRIVER", "dummy");
     // That window never has the focus, and SDL keeps a pad's input from a window without it.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    testing::setEnvironment("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
     WindowSettings settings;
     SdlBackend machine(settings);
     BackendScope scope(machine);

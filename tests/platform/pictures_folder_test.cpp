@@ -17,8 +17,8 @@ TEST(PicturesFolder, TheDesktopsPicturesFolderOrTheGameFolder) {
     TemporaryDirectory directory;
     const std::string home = directory.path().string();
     const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    setEnvironment("HOME", home.c_str());
+    setEnvironment("XDG_CONFIG_HOME", nullptr);
     std::filesystem::create_directories(home + "/.config");
     std::filesystem::create_directories(home + "/Bilder");
     std::filesystem::create_directories(home + "/elsewhere");
@@ -41,7 +41,7 @@ TEST(PicturesFolder, TheDesktopsPicturesFolderOrTheGameFolder) {
         EXPECT_EQ(platform::picturesFolder(), c.folder) << (c.dirs.empty() ? "no user-dirs.dirs" : c.dirs);
     }
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Bilder/Vexel")) << "made when missing";
-    setenv("HOME", saved.c_str(), 1);
+    setEnvironment("HOME", saved.c_str());
 }
 
 }  // namespace

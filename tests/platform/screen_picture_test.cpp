@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#endif
 #include <filesystem>
 
 #include "platform/graphics/graph.h"
@@ -22,9 +24,11 @@ using ScreenPictureTest = GameTest;
 // as it is, and the picture written whole reads back as the screen.
 TEST_F(ScreenPictureTest, APictureIsMadeNewNeverThroughALinkOrOverAFile) {
     writeFile("outside.txt", "the player's own file");
+#ifndef _WIN32  // Wine makes no symbolic links through Windows' calls
     fs::create_symlink(fs::absolute("outside.txt"), "linked.png");
-    writeFile("taken.png", "a picture of before");
     EXPECT_FALSE(platform::writeScreenPngAsNew("linked.png"));
+#endif
+    writeFile("taken.png", "a picture of before");
     EXPECT_FALSE(platform::writeScreenPngAsNew("taken.png"));
     EXPECT_EQ(readFile("outside.txt"), "the player's own file");
     EXPECT_EQ(readFile("taken.png"), "a picture of before");
@@ -40,6 +44,9 @@ TEST_F(ScreenPictureTest, APictureIsMadeNewNeverThroughALinkOrOverAFile) {
 // On a full disk (here a file-size limit of 100 bytes) the picture cannot be written
 // whole: that is said, and no file of it is left.
 TEST_F(ScreenPictureTest, APictureThatCannotBeWrittenWholeLeavesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the full disk is a file-size limit in a forked child: POSIX only";
+#else
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -57,6 +64,7 @@ TEST_F(ScreenPictureTest, APictureThatCannotBeWrittenWholeLeavesNothing) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure said, and no file left";
+#endif
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(WindowPicture, SharpScalingFillsTheLargestFourToThreeArea) {
 class DummyWindow {
 public:
     DummyWindow(int width, int height) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setEnvironment("SDL_VIDEODRIVER", "dummy");
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         window_ = SDL_CreateWindow("test", 0, 0, width, height, 0);
     }

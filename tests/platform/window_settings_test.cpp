@@ -89,8 +89,8 @@ std::vector<int> keysAfter(SdlBackend& machine, std::initializer_list<SDL_Keycod
 }
 
 TEST(WindowSettings, AliasesActAsTheGamesKeysAndTheWindowKeysChangeTheSettings) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::setEnvironment("SDL_VIDEODRIVER", "dummy");
+    testing::setEnvironment("SDL_AUDIODRIVER", "dummy");
     WindowSettings settings = readSettings("key W = Up\nkey A = Left\nvolume = 95\n").settings;
     SdlBackend machine(settings);
     BackendScope scope(machine);

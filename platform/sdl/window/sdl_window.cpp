@@ -1,8 +1,6 @@
 // The SDL backend's window: opening it, full screen, the frames that show what changed,
 // and the picture kept with F12.
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -36,8 +34,8 @@ int startingScale() {
 }  // namespace
 
 // The window at the largest scale that fits; on X11 also the display
-// connection beneath it, waited on directly and drawn through; elsewhere SDL's window
-// surface.
+// connection beneath it, waited on directly and drawn through (useDisplayConnection);
+// elsewhere SDL's window surface.
 void SdlBackend::openWindow() {
     const int scale = startingScale();
     const bool sized = settings_.width > 0 && settings_.height > 0;
@@ -47,11 +45,7 @@ void SdlBackend::openWindow() {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw sdlError("cannot open a window");
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
-    SDL_SysWMinfo system{};
-    SDL_VERSION(&system.version);
-    if (SDL_GetWindowWMInfo(window_.get(), &system) && system.subsystem == SDL_SYSWM_X11)
-        x11Display_ = system.info.x11.display, x11Window_ = system.info.x11.window;
-    if (x11Display_ != nullptr) x11Drawing_.emplace(x11Display_, x11Window_);
+    useDisplayConnection();
     if ((!x11Drawing_ || !x11Drawing_->usable()) && SDL_GetWindowSurface(window_.get()) == nullptr)
         throw sdlError("cannot draw into the window");
     shown_.emplace(window_.get(), x11Drawing_ ? &*x11Drawing_ : nullptr);
@@ -73,8 +67,7 @@ void SdlBackend::showIcon() {
 // nothing of it; standard error says where it went, or why it could not be kept.
 void SdlBackend::savePicture() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = localTime(now);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "vexel-%Y%m%d-%H%M%S", &local);
     const std::string folder = picturesFolder();
@@ -103,39 +96,6 @@ void SdlBackend::applyFullScreenWish() {
     placeWithoutManager(fullScreenWish_);
     shown_->invalidate();
     windowDirty_ = true;
-}
-
-// Without a window manager nobody carries out a full-screen wish on X11, yet SDL takes
-// the window for the size it asked for and hands out a surface of that size: the
-// picture would be placed for a window that is not there, off centre and cut. There the
-// program moves the window itself: over the whole display, and back to where it was
-// when it leaves full screen. A window manager (one that says so on the root window, as
-// they all do) is left to do it.
-void SdlBackend::placeWithoutManager(bool full) {
-    if (x11Display_ == nullptr || windowManagerRuns()) return;
-    SDL_Rect place = windowedPlace_;
-    if (full) {
-        XWindowAttributes real{};
-        if (XGetWindowAttributes(x11Display_, x11Window_, &real) == 0) return;
-        windowedPlace_ = {real.x, real.y, real.width, real.height};
-        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_.get()), &place) != 0) return;
-    }
-    if (place.w <= 0 || place.h <= 0) return;
-    XMoveResizeWindow(x11Display_, x11Window_, place.x, place.y, static_cast<unsigned>(place.w), static_cast<unsigned>(place.h));
-    XFlush(x11Display_);
-}
-
-bool SdlBackend::windowManagerRuns() const {
-    const Atom check = XInternAtom(x11Display_, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* value = nullptr;
-    const bool found = XGetWindowProperty(x11Display_, DefaultRootWindow(x11Display_), check, 0, 1, False, AnyPropertyType,
-                                          &type, &format, &items, &left, &value) == Success && items > 0;
-    if (value != nullptr) XFree(value);
-    return found;
 }
 
 // What the first picture need not wait for, once it is on the screen: the icon, the pads
