@@ -84,20 +84,27 @@ have_source_lists() {
 }
 
 # Lets apt-get source find the source packages: when no deb-src entry is there, one is
-# added for each archive and suite that /etc/apt/sources.list.d/debian.sources names for
-# binary packages, in a file of its own, and apt's lists are read again.
+# added for each archive and suite that /etc/apt/sources.list.d/debian.sources (or the
+# older /etc/apt/sources.list) names for binary packages, in a file of its own, and apt's
+# lists are read again.
 enable_sources() {
   have_source_lists && return
   local debian=/etc/apt/sources.list.d/debian.sources
   local added=/etc/apt/sources.list.d/debian-src.sources
   if ! grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
       /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
-    if [ ! -f "$debian" ]; then
-      echo "No deb-src entry and no $debian to make one from: add one for Debian's archive." >&2
+    if [ -f "$debian" ]; then
+      echo "Adding $added (Debian's source packages)"
+      sed -E 's/^Types:.*/Types: deb-src/' "$debian" | as_root tee "$added" >/dev/null
+    elif grep -Eqs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list; then
+      # A system set up the older way (as debootstrap leaves it): one line per archive.
+      echo "Adding /etc/apt/sources.list.d/debian-src.list (Debian's source packages)"
+      sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list |
+        as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+    else
+      echo "No deb-src entry and no Debian archive named to make one from: add one for Debian's archive." >&2
       exit 1
     fi
-    echo "Adding $added (Debian's source packages)"
-    sed -E 's/^Types:.*/Types: deb-src/' "$debian" | as_root tee "$added" >/dev/null
   fi
   as_root apt-get update -q
   if ! have_source_lists; then
