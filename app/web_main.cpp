@@ -59,14 +59,14 @@ EMSCRIPTEN_KEEPALIVE int vexelRunSoFarSize() { return static_cast<int>(handedOut
 namespace {
 
 EM_JS(void, pageEnded, (), { Module.vexelEnded(); });
-// The name of the replay file the page was handed (0 when none waits); from now on the
-// page no longer asks the run to end.
-EM_JS(int, pageOpenedReplay, (char* name, int size), {
+// Where the page put the replay file it was handed, in its memory (0 when none waits);
+// from now on the page no longer asks the run to end.
+EM_JS(int, pageOpenedReplay, (char* path, int size), {
     const opened = Module.vexelReplays.opened;
     Module.vexelReplays.opened = null;
     Module.vexelClosing = false;
     if (opened === null) return 0;
-    stringToUTF8(opened, name, size);
+    stringToUTF8(Module.vexelReplays.folder + '/' + opened, path, size);
     return 1;
 });
 EM_JS(int, pageReplaySpeed, (), { return Number(document.getElementById('replay-speed').value) || 1; });
@@ -82,16 +82,16 @@ EM_JS(void, pageWaitForReplay, (), {
 });
 
 std::string openedReplay() {
-    char name[256] = {};
-    return pageOpenedReplay(name, sizeof name) != 0 ? std::string(name) : std::string();
+    char path[512] = {};
+    return pageOpenedReplay(path, sizeof path) != 0 ? std::string(path) : std::string();
 }
 
 void say(const std::string& text, const char* verdict = "") { pageSays(text.c_str(), verdict); }
 
 // Plays the replay the page was handed, at the speed chosen in the page, and says how it
 // came out: as the desktop's check says it.
-void playReplay(platform::Backend& machine, const std::string& name) {
-    const std::string path = "/replays/" + name;
+void playReplay(platform::Backend& machine, const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
     replay::ReplayReading reading = replay::readReplay(path, name);
     ::unlink(path.c_str());
     if (!reading.ok) {
