@@ -94,10 +94,11 @@ web-serve: web
 	@echo "Vexel in a browser: http://localhost:8640/"
 	cd build-web && python3 -m http.server 8640 --bind 127.0.0.1
 
-# The game for 64-bit Windows, cross-built with Debian's mingw-w64 into
-# $(WINDOWS)/game (vexel.exe, and in $(WINDOWS)/game/run with the shipped files): SDL2,
-# libpng, zlib and GoogleTest built for Windows from Debian's sources first (once), and
-# the picture file from the tools built for this machine.
+# The game for 64-bit Windows, cross-built with Debian's mingw-w64 and packed as players
+# get it: $(WINDOWS)/vexel-windows-x86_64.zip (vexel.exe, the shipped files, a README and
+# the licence); $(WINDOWS)/game holds the build and its run folder. SDL2, libpng, zlib and
+# GoogleTest are built for Windows from Debian's sources first (once), and the picture
+# file comes from the tools built for this machine.
 WINDOWS ?= build-windows
 WINDOWS_GAME = $(WINDOWS)/game
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -108,7 +109,8 @@ windows: deps-windows
 	cmake -S . -B $(WINDOWS_GAME) $(CONFIGURE) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
 	  -DVEXEL_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS)/deps -DVEXEL_HOST_TOOLS_DIR=$(CURDIR)/$(WINDOWS)/host-tools/web-tools \
 	  -DVEXEL_TESTS=ON
-	cmake --build $(WINDOWS_GAME) -j $(JOBS) --target vexel stage-run
+	cmake --build $(WINDOWS_GAME) -j $(JOBS) --target vexel stage-run windows-zip
+	cp $(WINDOWS_GAME)/vexel-windows-x86_64.zip $(WINDOWS)/
 
 # The unit tests built for Windows and run under Wine, in a Wine prefix of their own
 # (made at the first run), from their build folder as on Linux; no sound card is needed.

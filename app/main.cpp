@@ -5,22 +5,46 @@
 #include <SDL_main.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/command_line.h"
+#include "app/game_folder.h"
 #include "app/run_modes.h"
+#include "app/starting_console.h"
+
+namespace {
+
+using Action = vexel::CommandLine::Action;
+
+// What is answered without the game folder: the help, the version, a mistake; -1 for
+// the run modes.
+int answered(const vexel::CommandLine& options) {
+    switch (options.action) {
+    case Action::help: std::fputs(vexel::helpText, stdout); return 0;
+    case Action::version: std::fputs(vexel::versionText, stdout); return 0;
+    case Action::wrong: std::fprintf(stderr, "vexel: %s\n%s", options.error.c_str(), vexel::helpText); return 2;
+    default: return -1;
+    }
+}
+
+int run(const vexel::CommandLine& options) {
+    switch (options.action) {
+    case Action::record: return vexel::app::record(options.file);
+    case Action::replay: return vexel::app::replay(options.file, options.speed);
+    case Action::check: return vexel::app::check(options.file);
+    default: return vexel::app::play();
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    const vexel::CommandLine options = vexel::readCommandLine(argc, argv);
-    switch (options.action) {
-    case vexel::CommandLine::Action::help: std::fputs(vexel::helpText, stdout); return 0;
-    case vexel::CommandLine::Action::version: std::fputs(vexel::versionText, stdout); return 0;
-    case vexel::CommandLine::Action::wrong:
-        std::fprintf(stderr, "vexel: %s\n%s", options.error.c_str(), vexel::helpText);
-        return 2;
-    case vexel::CommandLine::Action::record: return vexel::app::record(options.file);
-    case vexel::CommandLine::Action::replay: return vexel::app::replay(options.file, options.speed);
-    case vexel::CommandLine::Action::check: return vexel::app::check(options.file);
-    case vexel::CommandLine::Action::play: break;
+    vexel::app::reportToStartingConsole();
+    vexel::CommandLine options = vexel::readCommandLine(argc, argv);
+    if (const int code = answered(options); code >= 0) return code;
+    if (const std::string error = vexel::app::enterGameFolder(options.file); !error.empty()) {
+        std::fprintf(stderr, "vexel: %s\n", error.c_str());
+        return 1;
     }
-    return vexel::app::play();
+    return run(options);
 }

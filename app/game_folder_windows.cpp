@@ -1,0 +1,87 @@
+// The game folder on Windows: %APPDATA%\Vexel, with the shipped files from the folder of
+// vexel.exe copied in at every start, so that a game unzipped anywhere keeps the player's
+// files in the player's own folder and a newer picture file reaches it.
+#include "app/game_folder.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <system_error>
+
+#include "files/access/disk_io.h"
+#include "platform/windows/utf16.h"
+
+namespace vexel::app {
+
+namespace {
+
+// Larger than any shipped file: the picture file is about 31 KB.
+constexpr std::size_t shippedLimit = 1 << 20;
+
+// A drive's whole path (C:\...) or a share's (\\server\...).
+bool whole(const std::wstring& path) {
+    return (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) || path.rfind(L"\\\\", 0) == 0;
+}
+
+// The folder vexel.exe was started from.
+std::string programFolder() {
+    std::wstring path(32768, L'\0');
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size()) return "";
+    path.resize(length);
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? "" : windows::utf8(path.substr(0, slash));
+}
+
+// Nothing at all stands at the name: no file, folder or link.
+bool nothingAt(const std::string& path) {
+    if (::GetFileAttributesW(windows::utf16(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::string madeWhole(const std::string& file) {
+    std::error_code error;
+    const std::filesystem::path path(windows::utf16(file));
+    if (file.empty() || !path.is_relative()) return file;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? file : windows::utf8(absolute.wstring());
+}
+
+}  // namespace
+
+std::string gameFolderPath() {
+    const wchar_t* data = ::_wgetenv(L"APPDATA");
+    if (data == nullptr || !whole(data)) return "";
+    return windows::utf8(data) + "\\Vexel";
+}
+
+std::string copyShippedFiles(const std::string& shipped, const std::string& folder) {
+    for (const char* name : {"EGAVGA.BGI", "vexel.pic", "vexel.his"}) {
+        const std::string target = folder + "\\" + name;
+        const bool always = std::string_view(name) != "vexel.his";
+        if (!always && !nothingAt(target)) continue;
+        const TextFile source = disk::readRegular(shipped + "\\" + name, shippedLimit);
+        if (source.contents.empty() || source.cut) return "the shipped file " + shipped + "\\" + name + " cannot be read";
+        if (always && disk::readRegular(target, shippedLimit).contents == source.contents) continue;
+        if (!disk::replaceWhole(target, source.contents, true)) return "cannot copy " + std::string(name) + " into " + folder;
+    }
+    return "";
+}
+
+std::string enterGameFolder(std::string& file) {
+    const std::string folder = gameFolderPath();
+    if (folder.empty()) return "no game folder: %APPDATA% is not set to a whole path";
+    const std::wstring wideFolder = windows::utf16(folder);
+    if (::CreateDirectoryW(wideFolder.c_str(), nullptr) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return "cannot make the game folder " + folder;
+    const std::string shipped = programFolder();
+    if (shipped.empty()) return "the program's own folder is not known";
+    if (std::string error = copyShippedFiles(shipped, folder); !error.empty()) return error;
+    file = madeWhole(file);
+    if (::SetCurrentDirectoryW(wideFolder.c_str()) == 0) return "cannot go to the game folder " + folder;
+    return "";
+}
+
+}  // namespace vexel::app
