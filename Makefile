@@ -114,10 +114,17 @@ windows: deps-windows
 
 # The unit tests built for Windows and run under Wine, in a Wine prefix of their own
 # (made at the first run), from their build folder as on Linux; no sound card is needed.
-windows-test: windows
+# Then the zip's game in a virtual display under Wine, its recording checked by the
+# Linux program (built in $(BUILD) for it, as `make test` builds it).
+windows-test: windows deps-test
 	cmake --build $(WINDOWS_GAME) -j $(JOBS) --target vexel_tests
 	if [ ! -f $(WINDOWS)/wineprefix/system.reg ]; then $(WINE_ENV) wineboot -i; fi
 	cd $(WINDOWS_GAME)/tests && $(WINE_ENV) SDL_AUDIODRIVER=dummy wine ./vexel_tests.exe
+	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target vexel stage-run x11_helper
+	mkdir -p $(WINDOWS)/window-logs
+	$(WINE_ENV) VEXEL_WINDOW_LOGS=$(CURDIR)/$(WINDOWS)/window-logs tests/windows/window_under_wine.sh \
+	  $(WINDOWS)/vexel-windows-x86_64.zip $(BUILD)/vexel $(BUILD)/run $(BUILD)/tests/x11_helper tests/replays/game_to_end.rpl
 
 # Removes every build folder, but keeps the player's high scores and saved games in
 # $(PLAY_BUILD)/run.

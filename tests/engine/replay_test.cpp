@@ -313,8 +313,9 @@ TEST_F(ReplayTest, ACheckSaysWhenThePictureFileIsMissing) {
 
 // Runs recorded with the real program in its window, before the program's rooms were
 // last laid out anew: a game to its end with a name for the table, a save and a load,
-// and the pause screen's three code words. Each must still check identical with the
-// shipped picture file.
+// and the pause screen's three code words; and a game to its end recorded by vexel.exe
+// on Windows (under Wine). Each must still check identical with the shipped picture
+// file, on every system the tests run on.
 TEST(RecordedReplays, KeepCheckingIdentical) {
     const std::filesystem::path recorded = std::filesystem::path(VEXEL_SOURCE_DIR) / "tests" / "replays";
     const std::filesystem::path staged = std::filesystem::path(VEXEL_TEST_OUTPUT_DIR) / ".." / "run";
@@ -325,6 +326,7 @@ TEST(RecordedReplays, KeepCheckingIdentical) {
         {"game_to_end.rpl", "identical: 1 game,"},
         {"save_and_load.rpl", "identical: 0 games,"},
         {"pause_codes.rpl", "identical: 0 games,"},
+        {"windows_game.rpl", "identical: 1 game,"},
     };
     TemporaryDirectory directory;
     std::filesystem::copy_file(staged / "vexel.pic", "vexel.pic");

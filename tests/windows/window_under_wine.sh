@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The Windows game as players get it, under Wine in a virtual X display: the zip unpacked
+# into a folder whose name is not ASCII, vexel.exe started from another folder with a
+# recording asked for by a relative name. It must copy the shipped files into the
+# player's game folder (%APPDATA%\Vexel), show the count-down's text, the splash and the
+# start menu, play a game to its end, take a name and show the table, write the table
+# byte for byte as the Linux program writes it, and end with exit code 0 when its window
+# is closed. The recording, made on Windows, must check identical on Linux, and a replay
+# recorded on Linux must check identical in vexel.exe started from a console, which
+# prints the verdict there.
+#   window_under_wine.sh ZIP LINUX_VEXEL LINUX_RUN_DIR X11_HELPER LINUX_REPLAY
+# The environment names the Wine prefix (WINEPREFIX); VEXEL_KEEP_REPLAY=FILE keeps the
+# recording made on Windows.
+set -u
+zip=$1 linux=$2 staged=$3 helper=$4 linux_replay=$5
+for tool in Xvfb xdotool import convert xdpyinfo wine winepath script; do
+  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }
+done
+binary=unused
+# shellcheck source=../reliability/window_common.sh
+. "$(dirname "$0")/../reliability/window_common.sh"
+zip=$(realpath "$zip") linux=$(realpath "$linux") helper=$(realpath "$helper") linux_replay=$(realpath "$linux_replay")
+trap 'cleanup; wineserver -k 2>/dev/null' EXIT
+
+# Wine's first program of a session starts its desktop on the display there is then.
+start_display
+# The player's game folder, as this Wine prefix names %APPDATA%, from the start.
+app_data=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+game_folder="$(winepath -u "$app_data" 2>/dev/null)/Vexel"
+if [ -z "$app_data" ] || [ "$game_folder" = /Vexel ]; then fail "Wine names no %APPDATA%: \"$app_data\""; fi
+rm -rf "$game_folder"
+
+unpacked="$work/Spiele für später"
+mkdir -p "$unpacked" "$work/started"
+(cd "$unpacked" && cmake -E tar xf "$zip") || fail "the zip cannot be unpacked"
+program="$unpacked/Vexel/vexel.exe"
+for file in vexel.exe EGAVGA.BGI vexel.pic vexel.his README.txt LICENSE.txt; do
+  [ -s "$unpacked/Vexel/$file" ] || fail "the zip has no Vexel/$file"
+done
+
+# Keys reach Wine's window as a keyboard's do, through XTEST to the focused window.
+press() { xdotool windowfocus "$window" 2>/dev/null; xdotool key --delay 40 "$@"; sleep 0.15; }
+pixels() {  # x y ...: the colours of the window's pixels, from one look at it
+  local spec="" x y
+  import -window "$window" "$work/shot.png" 2>/dev/null || return 1
+  while [ $# -ge 2 ]; do x=$1 y=$2; shift 2; spec+="%[hex:p{$x,$y}] "; done
+  convert "$work/shot.png" -format "$spec" info: 2>/dev/null | awk '{ for (i = 1; i <= NF; i++) $i = substr($i, 1, 6); print }'
+}
+
+(cd "$work/started" && SDL_AUDIODRIVER=dummy exec wine "$program" --record run.rpl > "$work/game.out" 2>&1) &
+game_pid=$!
+wait_for_window || fail "no window titled Vexel appeared within 30 s: $(cat "$work/game.out")"
+for file in EGAVGA.BGI vexel.pic vexel.his; do
+  cmp -s "$unpacked/Vexel/$file" "$game_folder/$file" || fail "$file was not copied into the game folder $game_folder"
+done
+
+# The count-down's text, light grey on black, then the splash and the start menu.
+shown=""
+for _ in $(seq 50); do
+  import -window "$window" "$work/shot.png" 2>/dev/null &&
+    [ "$(convert "$work/shot.png" -format '%[fx:maxima.r]' info: 2>/dev/null)" != "0" ] && { shown=yes; break; }
+  sleep 0.1
+done
+[ -n "$shown" ] || fail "the count-down's text never showed"
+wait_for 66 92 FF0000 "the splash"
+press space
+wait_for 300 250 00AA00 "the start menu"
+press Return; sleep 0.4; press space; sleep 1
+
+# Soft drops until the well is full: the message box (its white frame's left edge beside
+# its blue) or already the name entry (its white frame).
+over=""
+deadline=$(($(date +%s) + 120))
+while [ -z "$over" ] && [ "$(date +%s)" -lt "$deadline" ]; do
+  press Down Down Down Down Down Down Down Down
+  read -r box blue entry < <(pixels 351 240 360 210 102 250)
+  if [ "$box $blue" = "FFFFFF 5555FF" ] || [ "$entry" = FFFFFF ]; then over=yes; fi
+done
+[ -n "$over" ] || fail "the game did not end within 120 s"
+sleep 1.5
+read -r box blue < <(pixels 351 240 360 210)
+[ "$box $blue" = "FFFFFF 5555FF" ] && press x
+wait_for 102 250 FFFFFF "the name entry"
+press W i n e Return
+wait_for 10 10 00AAAA "the high-score table"
+sleep 2
+"$helper" close "$window"
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "closing the window did not end the program within 10 s"
+wait "$game_pid"; code=$?; game_pid=""
+[ "$code" -eq 0 ] || fail "closing the window ended the program with exit code $code: $(cat "$work/game.out")"
+
+# The recording made on Windows checks identical on Linux, in a folder of the shipped files.
+[ -s "$work/started/run.rpl" ] || fail "no recording in the folder the program was started from"
+mkdir "$work/linux" && cp "$staged/vexel.pic" "$work/linux/"
+said=$(cd "$work/linux" && "$linux" --check "$work/started/run.rpl"); code=$?
+echo "the Windows recording checked on Linux: $said"
+if [ "$code" -ne 0 ] || ! grep -q "^identical: 1 game," <<< "$said"; then fail "the Linux check said ($code): $said"; fi
+[ -n "${VEXEL_KEEP_REPLAY:-}" ] && cp "$work/started/run.rpl" "$VEXEL_KEEP_REPLAY"
+
+# The table on the disk is the shipped one with the new score on top, in the game's own
+# bytes (CR LF line ends), which the Linux check found the Linux program writing too.
+score=$(sed -n 's/^game 1: score \([0-9]*\),.*/\1/p' <<< "$said")
+[ "$(tr -d '\r' < "$unpacked/Vexel/vexel.his" | sort -u)" = "0 " ] || fail "the shipped table is not all empty"
+[ "${score:-0}" -gt 0 ] || fail "the game scored nothing, so it made no entry: $said"
+{ printf '%s Wine\r\n' "$score"; head -n 8 "$unpacked/Vexel/vexel.his"; } > "$work/expected.his"
+cmp "$work/expected.his" "$game_folder/vexel.his" ||
+  fail "the table written on Windows: $(od -c "$game_folder/vexel.his" | head -5)"
+grep -qx "fullscreen = no" <(tr -d "\r" < "$game_folder/settings") ||
+  fail "the window's settings were not kept in the game folder: $(cat "$game_folder/settings" 2>&1)"
+
+# From a console (a terminal for Wine's own): the verdict of a replay recorded on Linux is
+# printed there, and the exit code reaches the console's command. The terminal draws its
+# spaces as moves of the cursor, so spaces are compared left out.
+cp "$linux_replay" "$work/started/linux.rpl"
+printf '@echo off\r\nstart /wait "" "%%~1" --check linux.rpl\r\necho code %%errorlevel%%\r\n' > "$work/started/check.bat"
+(cd "$work/started" && timeout 60 script -qec "wine cmd /c check.bat \"$(winepath -w "$program")\"" /dev/null \
+  < /dev/null > "$work/console.out" 2>&1)
+console=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/[ \r]//g' "$work/console.out")
+expected=$(cd "$work/linux" && "$linux" --check "$linux_replay" | tr -d ' ')
+if ! grep -qF "$expected" <<< "$console" || ! grep -qx "code0" <<< "$console"; then
+  fail "from a console the check of a Linux recording printed: $(cat -v "$work/console.out")"
+fi
+echo "the Linux recording checked from a console on Windows: $(head -c 200 <<< "$expected")"
+echo "window under Wine test passed"
