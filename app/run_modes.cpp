@@ -9,6 +9,7 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/access/disk_files.h"
+#include "files/access/utf8_path.h"
 #include "files/game_files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/run_in_window.h"
@@ -27,8 +28,8 @@ std::string measuredSpeed() { return "ticksPerSecond " + std::to_string(ticksPer
 
 int recordOn(Backend& machine, const std::string& file) {
     removeStaleTemporaries(".", writtenFileNames());
-    const std::filesystem::path target(file);
-    removeStaleTemporaries(target.has_parent_path() ? target.parent_path().string() : ".", {target.filename().string()});
+    const std::filesystem::path target = pathOf(file);
+    removeStaleTemporaries(target.has_parent_path() ? utf8Of(target.parent_path()) : ".", {utf8Of(target.filename())});
     bool keptSoFar = true;
     auto keep = [&](const std::string& soFar) {
         const bool kept = replay::keepRecordingSoFar(soFar, file);

@@ -1,7 +1,5 @@
 #include "replay/replay_run.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,6 +7,8 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/access/disk_files.h"
+#include "files/access/disk_io.h"
+#include "files/access/utf8_path.h"
 #include "files/game_files.h"
 #include "files/picture_file.h"
 #include "replay/recorded_files.h"
@@ -40,39 +40,24 @@ std::optional<std::uint64_t> pictureDigest() {
     return digestOf(file.contents);
 }
 
-namespace {
-
-// A name the folder can take: a temporary of the writer's pattern is made there and
-// removed again.
-bool folderTakes(const std::string& file) {
-    std::string temporary = file + temporarySuffix;
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return true;
-}
-
-}  // namespace
-
 std::string cannotRecordTo(const std::string& file) {
     namespace fs = std::filesystem;
-    const fs::path path(file);
+    const fs::path path = pathOf(file);
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code error;
-    if (!fs::is_directory(folder, error)) return "no folder " + folder.string() + " to write " + file + " in";
-    if (::access(folder.string().c_str(), W_OK | X_OK) != 0) return "the folder of " + file + " is not writable";
-    if (fs::equivalent(folder, fs::current_path(), error) && isGameFile(path.filename().string()))
+    if (!fs::is_directory(folder, error)) return "no folder " + utf8Of(folder) + " to write " + file + " in";
+    if (!disk::mayWrite(utf8Of(folder))) return "the folder of " + file + " is not writable";
+    if (fs::equivalent(folder, fs::current_path(), error) && isGameFile(utf8Of(path.filename())))
         return file + " is one of the game's own files";
     const fs::file_status status = fs::symlink_status(path, error);
     if (fs::exists(status)) {
         if (!fs::is_regular_file(status)) return file + " is no regular file";
-        if (::access(file.c_str(), W_OK) != 0) return file + " is not writable";
+        if (!disk::mayWrite(file)) return file + " is not writable";
         DiskFiles disk;
         const TextFile old = disk.read(file, sizeof replayMagic - 1);
         if (!old.contents.empty() && old.contents != std::string_view(replayMagic)) return file + " exists and is no replay";
     }
-    if (!folderTakes(file)) return "the folder of " + file + " cannot take that name";
+    if (!disk::folderTakes(file)) return "the folder of " + file + " cannot take that name";
     return "";
 }
 

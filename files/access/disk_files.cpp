@@ -7,12 +7,13 @@
 #include <string>
 
 #include "files/access/disk_io.h"
+#include "files/access/utf8_path.h"
 
 namespace vexel {
 
 // A directory of that name is not a file, although the system would open it.
 bool DiskFiles::exists(std::string_view name) {
-    const std::filesystem::path path{std::string(name)};
+    const std::filesystem::path path = pathOf(name);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream file(path, std::ios::binary);
@@ -50,9 +51,9 @@ bool temporaryOf(const std::string& name, const std::vector<std::string>& target
 int removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& targets) {
     int removed = 0;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (temporaryOf(name, targets) && disk::removeIfStale(entry.path().string(), staleSeconds)) ++removed;
+    for (const auto& entry : std::filesystem::directory_iterator(pathOf(folder), error)) {
+        const std::string name = utf8Of(entry.path().filename());
+        if (temporaryOf(name, targets) && disk::removeIfStale(utf8Of(entry.path()), staleSeconds)) ++removed;
     }
     return removed;
 }

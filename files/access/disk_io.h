@@ -24,5 +24,10 @@ bool replaceWhole(std::string_view name, std::string_view contents, bool sync);
 std::unique_ptr<FileAccess::Lock> lockFolderOf(const std::string& name);
 // Removes `path` when it is a regular file, older than `seconds` and held by no writer.
 bool removeIfStale(const std::string& path, long seconds);
+// The player may write the file, or make files in the folder, at `path`.
+bool mayWrite(const std::string& path);
+// A temporary of the writer's pattern for `name` can be made in its folder (it is made
+// and removed again).
+bool folderTakes(const std::string& name);
 
 }  // namespace vexel::disk

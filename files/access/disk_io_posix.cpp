@@ -147,4 +147,20 @@ bool removeIfStale(const std::string& path, long seconds) {
     return stale;
 }
 
+// A folder needs searching as well as writing for a file to be made in it.
+bool mayWrite(const std::string& path) {
+    struct stat info {};
+    const int search = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? X_OK : 0;
+    return ::access(path.c_str(), W_OK | search) == 0;
+}
+
+bool folderTakes(const std::string& name) {
+    std::string temporary = name + temporarySuffix;
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return true;
+}
+
 }  // namespace vexel::disk

@@ -197,4 +197,22 @@ bool removeIfStale(const std::string& path, long seconds) {
     return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
+// Windows keeps no write permission in a file's attributes but read-only, and none at all
+// for a folder: whether a folder takes a file, folderTakes tells.
+bool mayWrite(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(windows::utf16(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (attributes & FILE_ATTRIBUTE_READONLY) == 0);
+}
+
+bool folderTakes(const std::string& name) {
+    HANDLE made = INVALID_HANDLE_VALUE;
+    const std::wstring temporary = createTemporary(name, made);
+    Handle file(made);
+    if (!file.valid()) return false;
+    file.close();
+    ::DeleteFileW(temporary.c_str());
+    return true;
+}
+
 }  // namespace vexel::disk

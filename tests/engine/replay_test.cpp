@@ -20,6 +20,7 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/access/disk_files.h"
+#include "files/access/utf8_path.h"
 #include "files/high_scores.h"
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
@@ -251,6 +252,8 @@ TEST_F(ReplayTest, ARecordingIsRefusedBeforeTheRunWhereItCannotBeWritten) {
     writeFile("a-file", "");
     writeFile("notes.txt", "the player's own notes");
     writeFile("old.rpl", recordedWithPicture());
+    // Names are UTF-8 everywhere, whatever the system's own code page.
+    std::filesystem::create_directory(pathOf("L\u00e4ufe"));
 #ifndef _WIN32  // Windows has no pipe that stands in a folder
     ASSERT_EQ(mkfifo("pipe.rpl", 0644), 0);
 #endif
@@ -261,6 +264,7 @@ TEST_F(ReplayTest, ARecordingIsRefusedBeforeTheRunWhereItCannotBeWritten) {
         {"run.rpl", ""},
         {"./run.rpl", ""},
         {"old.rpl", ""},
+        {"L\u00e4ufe/run.rpl", ""},
         {"no-such-folder/run.rpl", "no folder"},
         {"a-file/run.rpl", "no folder"},
         {"vexel.his", "one of the game's own files"},

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows game as players get it, under Wine in a virtual X display: the zip unpacked
-# into a folder whose name is not ASCII, vexel.exe started from another folder with a
+# into a folder whose name is not ASCII, vexel.exe started from another such folder with a
 # recording asked for by a relative name. It must copy the shipped files into the
 # player's game folder (%APPDATA%\Vexel), show the count-down's text, the splash and the
-# start menu, play a game to its end, take a name and show the table, write the table
+# start menu, keep a picture with F12, play a game to its end, take a name and show the table, write the table
 # byte for byte as the Linux program writes it, and end with exit code 0 when its window
 # is closed. The recording, made on Windows, must check identical on Linux, and a replay
 # recorded on Linux must check identical in vexel.exe started from a console, which
@@ -31,7 +31,7 @@ if [ -z "$app_data" ] || [ "$game_folder" = /Vexel ]; then fail "Wine names no %
 rm -rf "$game_folder"
 
 unpacked="$work/Spiele für später"
-mkdir -p "$unpacked" "$work/started"
+mkdir -p "$unpacked" "$work/Läufe"
 (cd "$unpacked" && cmake -E tar xf "$zip") || fail "the zip cannot be unpacked"
 program="$unpacked/Vexel/vexel.exe"
 for file in vexel.exe EGAVGA.BGI vexel.pic vexel.his README.txt LICENSE.txt; do
@@ -47,7 +47,7 @@ pixels() {  # x y ...: the colours of the window's pixels, from one look at it
   convert "$work/shot.png" -format "$spec" info: 2>/dev/null | awk '{ for (i = 1; i <= NF; i++) $i = substr($i, 1, 6); print }'
 }
 
-(cd "$work/started" && SDL_AUDIODRIVER=dummy exec wine "$program" --record run.rpl > "$work/game.out" 2>&1) &
+(cd "$work/Läufe" && SDL_AUDIODRIVER=dummy exec wine "$program" --record run.rpl > "$work/game.out" 2>&1) &
 game_pid=$!
 wait_for_window || fail "no window titled Vexel appeared within 30 s: $(cat "$work/game.out")"
 for file in EGAVGA.BGI vexel.pic vexel.his; do
@@ -65,6 +65,21 @@ done
 wait_for 66 92 FF0000 "the splash"
 press space
 wait_for 300 250 00AA00 "the start menu"
+# F12 keeps the picture in Vexel of the player's Pictures folder and says where.
+press F12
+kept=""
+for _ in $(seq 50); do
+  kept=$(sed -n 's/^vexel: the picture is kept in \(.*\.png\)\r*$/\1/p' "$work/game.out")
+  [ -n "$kept" ] && break
+  sleep 0.1
+done
+[ -n "$kept" ] || fail "F12 said: $(cat "$work/game.out")"
+case "$kept" in *'\Pictures\Vexel\vexel-'*) ;; *) fail "F12 kept the picture elsewhere: $kept" ;; esac
+picture=$(winepath -u "$kept" 2>/dev/null)
+[ "$(convert "$picture" -format '%wx%h %[hex:p{300,250}]' info: 2>&1)" = "640x480 00AA00" ] ||
+  fail "F12's picture $picture is not the start menu: $(identify "$picture" 2>&1)"
+# Wine's Pictures folder may be the home folder itself: the test's picture goes again.
+rm -f "$picture"; rmdir "$(dirname "$picture")" 2>/dev/null
 press Return; sleep 0.4; press space; sleep 1
 
 # Soft drops until the well is full: the message box (its white frame's left edge beside
@@ -91,12 +106,12 @@ wait "$game_pid"; code=$?; game_pid=""
 [ "$code" -eq 0 ] || fail "closing the window ended the program with exit code $code: $(cat "$work/game.out")"
 
 # The recording made on Windows checks identical on Linux, in a folder of the shipped files.
-[ -s "$work/started/run.rpl" ] || fail "no recording in the folder the program was started from"
+[ -s "$work/Läufe/run.rpl" ] || fail "no recording in the folder the program was started from"
 mkdir "$work/linux" && cp "$staged/vexel.pic" "$work/linux/"
-said=$(cd "$work/linux" && "$linux" --check "$work/started/run.rpl"); code=$?
+said=$(cd "$work/linux" && "$linux" --check "$work/Läufe/run.rpl"); code=$?
 echo "the Windows recording checked on Linux: $said"
 if [ "$code" -ne 0 ] || ! grep -q "^identical: 1 game," <<< "$said"; then fail "the Linux check said ($code): $said"; fi
-[ -n "${VEXEL_KEEP_REPLAY:-}" ] && cp "$work/started/run.rpl" "$VEXEL_KEEP_REPLAY"
+[ -n "${VEXEL_KEEP_REPLAY:-}" ] && cp "$work/Läufe/run.rpl" "$VEXEL_KEEP_REPLAY"
 
 # The table on the disk is the shipped one with the new score on top, in the game's own
 # bytes (CR LF line ends), which the Linux check found the Linux program writing too.
@@ -112,9 +127,9 @@ grep -qx "fullscreen = no" <(tr -d "\r" < "$game_folder/settings") ||
 # From a console (a terminal for Wine's own): the verdict of a replay recorded on Linux is
 # printed there, and the exit code reaches the console's command. The terminal draws its
 # spaces as moves of the cursor, so spaces are compared left out.
-cp "$linux_replay" "$work/started/linux.rpl"
-printf '@echo off\r\nstart /wait "" "%%~1" --check linux.rpl\r\necho code %%errorlevel%%\r\n' > "$work/started/check.bat"
-(cd "$work/started" && timeout 60 script -qec "wine cmd /c check.bat \"$(winepath -w "$program")\"" /dev/null \
+cp "$linux_replay" "$work/Läufe/linux.rpl"
+printf '@echo off\r\nstart /wait "" "%%~1" --check linux.rpl\r\necho code %%errorlevel%%\r\n' > "$work/Läufe/check.bat"
+(cd "$work/Läufe" && timeout 60 script -qec "wine cmd /c check.bat \"$(winepath -w "$program")\"" /dev/null \
   < /dev/null > "$work/console.out" 2>&1)
 console=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/[ \r]//g' "$work/console.out")
 expected=$(cd "$work/linux" && "$linux" --check "$linux_replay" | tr -d ' ')
