@@ -5,7 +5,7 @@
 # player's game folder (%APPDATA%\Vexel), show the count-down's text, the splash and the
 # start menu, keep a picture with F12, play a game to its end, take a name and show the table, write the table
 # byte for byte as the Linux program writes it, and end with exit code 0 when its window
-# is closed. The recording, made on Windows, must check identical on Linux, and a replay
+# is closed; started again, open as its settings keep it, and go to full screen and back. The recording, made on Windows, must check identical on Linux, and a replay
 # recorded on Linux must check identical in vexel.exe started from a console, which
 # prints the verdict there.
 #   window_under_wine.sh ZIP LINUX_VEXEL LINUX_RUN_DIR X11_HELPER LINUX_REPLAY
@@ -94,7 +94,8 @@ done
 [ -n "$over" ] || fail "the game did not end within 120 s"
 sleep 1.5
 read -r box blue < <(pixels 351 240 360 210)
-[ "$box $blue" = "FFFFFF 5555FF" ] && press x
+# Backspace answers the box, and is nothing to an empty name if the box was gone already.
+[ "$box $blue" = "FFFFFF 5555FF" ] && press BackSpace
 wait_for 102 250 FFFFFF "the name entry"
 press W i n e Return
 wait_for 10 10 00AAAA "the high-score table"
@@ -123,6 +124,26 @@ cmp "$work/expected.his" "$game_folder/vexel.his" ||
   fail "the table written on Windows: $(od -c "$game_folder/vexel.his" | head -5)"
 grep -qx "fullscreen = no" <(tr -d "\r" < "$game_folder/settings") ||
   fail "the window's settings were not kept in the game folder: $(cat "$game_folder/settings" 2>&1)"
+
+# The window's settings from the game folder: a window of 1000 x 750 with sharp scaling
+# shows the picture filling it (the splash's red V where it falls at that size); F11
+# fills the screen and gives the window back.
+printf 'window = 1000 x 750\r\nscaling = sharp\r\n' > "$game_folder/settings"
+(cd "$work/Läufe" && SDL_AUDIODRIVER=dummy exec wine "$program" > "$work/game.out" 2>&1) &
+game_pid=$!
+wait_for_window || fail "no window appeared at the second start: $(cat "$work/game.out")"
+geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {print w "x" $2 "+" x "+" y}'; }
+before=$(geometry)
+[ "${before%%+*}" = 1000x750 ] || fail "the window did not open at the size its settings keep: $before"
+wait_for 103 143 FF0000 "sharp scaling: the splash's red V at 103, 143 of a 1000 x 750 window"
+press F11; sleep 0.5
+[ "$(geometry)" = 1024x768+0+0 ] || fail "full screen: the window is $(geometry)"
+press F11; sleep 0.5
+[ "$(geometry)" = "$before" ] || fail "back from full screen the window is $(geometry), not $before"
+"$helper" close "$window"
+wait "$game_pid"; code=$?; game_pid=""
+[ "$code" -eq 0 ] || fail "the second start ended with exit code $code: $(cat "$work/game.out")"
+grep -qx "scaling = sharp" <(tr -d "\r" < "$game_folder/settings") || fail "the settings lost the scaling: $(cat "$game_folder/settings")"
 
 # From a console (a terminal for Wine's own): the verdict of a replay recorded on Linux is
 # printed there, and the exit code reaches the console's command. The terminal draws its
