@@ -17,7 +17,7 @@ SOAK_PIECES ?= 10000
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: play test sanitize fuzz soak bench package screenshots build web web-test web-bench web-serve clean \
-        windows windows-test deps-play deps-test deps-bench deps-fuzz deps-package deps-web deps-windows
+        windows windows-test windows-full-disk deps-play deps-test deps-bench deps-fuzz deps-package deps-web deps-windows
 
 # Builds the game alone and starts it in $(PLAY_BUILD)/run, which keeps the player's
 # high scores and saved games from run to run.
@@ -120,11 +120,25 @@ windows-test: windows deps-test
 	cmake --build $(WINDOWS_GAME) -j $(JOBS) --target vexel_tests
 	if [ ! -f $(WINDOWS)/wineprefix/system.reg ]; then $(WINE_ENV) wineboot -i; fi
 	cd $(WINDOWS_GAME)/tests && $(WINE_ENV) SDL_AUDIODRIVER=dummy wine ./vexel_tests.exe
+	$(MAKE) --no-print-directory windows-full-disk
 	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS) --target vexel stage-run x11_helper
 	mkdir -p $(WINDOWS)/window-logs
 	$(WINE_ENV) VEXEL_WINDOW_LOGS=$(CURDIR)/$(WINDOWS)/window-logs tests/windows/window_under_wine.sh \
 	  $(WINDOWS)/vexel-windows-x86_64.zip $(BUILD)/vexel $(BUILD)/run $(BUILD)/tests/x11_helper tests/replays/game_to_end.rpl
+
+# The tests of a full disk, on a small file system of their own: mounted where this
+# machine lets it (as root), in a mount namespace that goes with them, and served by a
+# Wine server started in it, which alone opens the files. Elsewhere they are skipped.
+# A step of windows-test, which builds the tests first.
+FULL_DISK = $(CURDIR)/$(WINDOWS)/full-disk
+windows-full-disk:
+	@if [ "$$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then \
+	  mkdir -p $(FULL_DISK) && $(WINE_ENV) wineserver -k; \
+	  cd $(WINDOWS_GAME)/tests && $(WINE_ENV) VEXEL_FULL_FOLDER=Z:$(FULL_DISK) unshare --mount sh -c \
+	    'if ! mount -t tmpfs -o size=256k vexel-full $(FULL_DISK); then echo "no small disk: the tests of a full disk are skipped"; exit 0; fi; \
+	     wine ./vexel_tests.exe --gtest_filter="*FullDisk*"; code=$$?; wineserver -k; exit $$code'; \
+	else echo "no small disk can be mounted here (it takes root): the tests of a full disk are skipped"; fi
 
 # Removes every build folder, but keeps the player's high scores and saved games in
 # $(PLAY_BUILD)/run.

@@ -1,7 +1,8 @@
 // The file layer's rules as Windows keeps them (files/access/disk_io_windows.cpp): a
 // read-only file stays as it was, a link at a name the writer replaces is replaced and
 // never written through, the folder's lock keeps out a second holder until it is let
-// go, and only the temporaries that no writer holds any more are removed.
+// go, only the temporaries that no writer holds any more are removed, and on a full
+// disk the old file stays whole.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "files/access/disk_files.h"
 #include "files/access/text_file.h"
 #include "files/high_scores.h"
+#include "platform/picture/png_file.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -230,6 +234,56 @@ TEST_F(WindowsFilesTest, AReaderNeverSeesHalfAFileWhileItIsReplaced) {
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(filesHere(), (std::set<std::string>{"vexel2.sav"}));
+}
+
+// A full disk: a folder on a small disk of its own, which `make windows-test` mounts
+// where this machine lets it (VEXEL_FULL_FOLDER names it), filled to `spare` bytes.
+class WindowsFullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* folder = std::getenv("VEXEL_FULL_FOLDER");
+        if (folder == nullptr) GTEST_SKIP() << "no small disk was handed to the tests (VEXEL_FULL_FOLDER)";
+        previous_ = fs::current_path();
+        fs::current_path(folder);
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    }
+    void TearDown() override {
+        if (!previous_.empty()) fs::current_path(previous_);
+    }
+    // Fills the disk, then gives back `spare` bytes.
+    void fill(std::size_t spare) {
+        const HANDLE file = ::CreateFileW(L"filler", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const std::string block(4096, 'f');
+        DWORD written = 0;
+        LONGLONG size = 0;
+        while (::WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) != 0 && written > 0)
+            size += written;
+        LARGE_INTEGER end{};
+        end.QuadPart = std::max<LONGLONG>(0, size - static_cast<LONGLONG>(spare));
+        ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(file);
+        ::CloseHandle(file);
+    }
+
+private:
+    fs::path previous_;
+};
+
+TEST_F(WindowsFullDiskTest, AWriteThatDoesNotFitKeepsTheOldFileAndLeavesNoTemporary) {
+    writeFile("vexel.his", "1234 Player\r\n");
+    fill(8192);
+    EXPECT_FALSE(replaceTextFile("vexel.his", std::string(64 * 1024, 's')));
+    EXPECT_EQ(readFile("vexel.his"), "1234 Player\r\n");
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"filler", "vexel.his"}));
+    EXPECT_TRUE(replaceTextFile("vexel.his", "5678 Player\r\n")) << "what fits is written";
+    EXPECT_EQ(readFile("vexel.his"), "5678 Player\r\n");
+}
+
+TEST_F(WindowsFullDiskTest, APictureThatCannotBeWrittenWholeLeavesNothing) {
+    fill(0);
+    EXPECT_THROW(platform::writeScreenPngAsNew("full.png"), std::runtime_error);
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"filler"}));
 }
 
 }  // namespace

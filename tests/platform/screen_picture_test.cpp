@@ -45,7 +45,7 @@ TEST_F(ScreenPictureTest, APictureIsMadeNewNeverThroughALinkOrOverAFile) {
 // whole: that is said, and no file of it is left.
 TEST_F(ScreenPictureTest, APictureThatCannotBeWrittenWholeLeavesNothing) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the full disk is a file-size limit in a forked child: POSIX only";
+    GTEST_SKIP() << "the full disk is a file-size limit in a forked child here; on Windows a small disk of its own";
 #else
     const pid_t child = fork();
     ASSERT_GE(child, 0);
