@@ -79,8 +79,14 @@ mount_in --bind -o ro "$repo" /src
 # A clone, as a new user makes one: only what is committed goes in.
 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI="${CI:-}" \
   git -c safe.directory='*' clone -q /src /root/vexel || exit 1
+# Each step says how long it took, and at the end all of them, so that a run's figures
+# can be read off its log.
+started=$SECONDS
 for step in "$@"; do
   echo "fresh-root: $step"
+  step_started=$SECONDS
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI="${CI:-}" \
     FUZZ_SECONDS="${FUZZ_SECONDS:-60}" "${extra_ca[@]}" /bin/sh -c "cd /root/vexel && $step" || exit $?
+  echo "fresh-root: $step took $((SECONDS - step_started)) s"
 done
+echo "fresh-root: all $# steps took $((SECONDS - started)) s on $(nproc) cores"
