@@ -55,14 +55,35 @@ void writePng(const std::string& path, std::span<const std::uint32_t> pixels, in
     if (!encodePng(file.get(), pixels, width, height)) throw std::runtime_error("cannot encode " + path);
 }
 
-void writePngWithAlpha(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height) {
+namespace {
+
+png_image imageWithAlpha(int width, int height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_BGRA;
+    return image;
+}
+
+}  // namespace
+
+void writePngWithAlpha(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height) {
+    png_image image = imageWithAlpha(width, height);
     if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr))
         throw std::runtime_error("cannot write " + path);
+}
+
+std::string pngWithAlpha(std::span<const std::uint32_t> pixels, int width, int height) {
+    png_image image = imageWithAlpha(width, height);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("cannot encode a picture of " + std::to_string(width) + " x " + std::to_string(height));
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("cannot encode a picture of " + std::to_string(width) + " x " + std::to_string(height));
+    bytes.resize(size);
+    return bytes;
 }
 
 void writeScreenPng(const std::string& path) {

@@ -15,6 +15,8 @@ void writePng(const std::string& path, std::span<const std::uint32_t> pixels, in
 
 // The same with each pixel's alpha (its top byte) kept, for icons.
 void writePngWithAlpha(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height);
+// The same PNG file's bytes, for a file that holds PNG pictures inside it.
+std::string pngWithAlpha(std::span<const std::uint32_t> pixels, int width, int height);
 
 // The graphics page or the text screen, whichever is showing, as 640 x 480.
 void writeScreenPng(const std::string& path);
