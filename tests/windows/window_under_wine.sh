@@ -2,12 +2,13 @@
 # The Windows game as players get it, under Wine in a virtual X display: the zip unpacked
 # into a folder whose name is not ASCII, vexel.exe started from another such folder with a
 # recording asked for by a relative name. It must copy the shipped files into the
-# player's game folder (%APPDATA%\Vexel), show the count-down's text, the splash and the
-# start menu, keep a picture with F12, play a game to its end, take a name and show the table, write the table
-# byte for byte as the Linux program writes it, and end with exit code 0 when its window
-# is closed; started again, open as its settings keep it, and go to full screen and back. The recording, made on Windows, must check identical on Linux, and a replay
-# recorded on Linux must check identical in vexel.exe started from a console, which
-# prints the verdict there.
+# player's game folder (%APPDATA%\Vexel); show the count-down's text, the splash and the
+# start menu; keep a picture with F12; play a game to its end, take a name and show the
+# table; write the table byte for byte as the Linux program writes it; end with exit code
+# 0 when its window is closed. The recording, made on Windows, must check identical on
+# Linux and play back in the window. Started again, the game opens as its settings keep
+# it and goes to full screen and back. A replay recorded on Linux must check identical in
+# vexel.exe started from a console, which prints the verdict there.
 #   window_under_wine.sh ZIP LINUX_VEXEL LINUX_RUN_DIR X11_HELPER LINUX_REPLAY
 # The environment names the Wine prefix (WINEPREFIX); VEXEL_KEEP_REPLAY=FILE keeps the
 # recording made on Windows.
@@ -113,6 +114,13 @@ said=$(cd "$work/linux" && "$linux" --check "$work/Läufe/run.rpl"); code=$?
 echo "the Windows recording checked on Linux: $said"
 if [ "$code" -ne 0 ] || ! grep -q "^identical: 1 game," <<< "$said"; then fail "the Linux check said ($code): $said"; fi
 [ -n "${VEXEL_KEEP_REPLAY:-}" ] && cp "$work/Läufe/run.rpl" "$VEXEL_KEEP_REPLAY"
+# And it plays back in the window at eight times the speed, ending by itself.
+(cd "$work/Läufe" && SDL_AUDIODRIVER=dummy exec wine "$program" --replay run.rpl --speed 8 > "$work/game.out" 2>&1) &
+game_pid=$!
+for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the replay in the window did not end by itself within 30 s"
+wait "$game_pid"; code=$?; game_pid=""
+[ "$code" -eq 0 ] || fail "the replay in the window ended with exit code $code: $(cat "$work/game.out")"
 
 # The table on the disk is the shipped one with the new score on top, in the game's own
 # bytes (CR LF line ends), which the Linux check found the Linux program writing too.
