@@ -36,15 +36,22 @@ int run(const vexel::CommandLine& options) {
     }
 }
 
+// In the game folder, the mode the command line asks for.
+int started(vexel::CommandLine& options) {
+    if (const std::string error = vexel::app::enterGameFolder(options.file); !error.empty()) {
+        std::fprintf(stderr, "vexel: %s\n", error.c_str());
+        return 1;
+    }
+    return run(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     vexel::app::reportToStartingConsole();
     vexel::CommandLine options = vexel::readCommandLine(argc, argv);
     if (const int code = answered(options); code >= 0) return code;
-    if (const std::string error = vexel::app::enterGameFolder(options.file); !error.empty()) {
-        std::fprintf(stderr, "vexel: %s\n", error.c_str());
-        return 1;
-    }
-    return run(options);
+    const int code = started(options);
+    vexel::app::showUnseenReports(code);
+    return code;
 }

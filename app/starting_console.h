@@ -2,14 +2,20 @@
 // Where the program's reports go (the check's verdict, --help, the errors). On Windows
 // vexel.exe is a desktop program: started from a console it gets none of its own, so it
 // writes to the console it was started from, unless its output was sent elsewhere
-// already (to a file or a pipe). Elsewhere the terminal's output is the program's.
+// already (to a file or a pipe). Started from Explorer, its reports reach no one: they
+// are kept, and shown in a message box should the program end with an error (a shipped
+// file missing beside vexel.exe, no window to be had). Elsewhere the terminal's output is
+// the program's.
 
 namespace vexel::app {
 
 #ifdef _WIN32
 void reportToStartingConsole();
+// At the end, with the program's exit code.
+void showUnseenReports(int code);
 #else
 inline void reportToStartingConsole() {}
+inline void showUnseenReports(int) {}
 #endif
 
 }  // namespace vexel::app

@@ -7,8 +7,9 @@
 # table; write the table byte for byte as the Linux program writes it; end with exit code
 # 0 when its window is closed. The recording, made on Windows, must check identical on
 # Linux and play back in the window. Started again, the game opens as its settings keep
-# it and goes to full screen and back. A replay recorded on Linux must check identical in
-# vexel.exe started from a console, which prints the verdict there.
+# it and goes to full screen and back. Started from no console with a shipped file
+# missing, it says why in a message box. A replay recorded on Linux must check identical
+# in vexel.exe started from a console, which prints the verdict there.
 #   window_under_wine.sh ZIP LINUX_VEXEL LINUX_RUN_DIR X11_HELPER LINUX_REPLAY
 # The environment names the Wine prefix (WINEPREFIX); VEXEL_KEEP_REPLAY=FILE keeps the
 # recording made on Windows.
@@ -152,6 +153,26 @@ press F11; sleep 0.5
 wait "$game_pid"; code=$?; game_pid=""
 [ "$code" -eq 0 ] || fail "the second start ended with exit code $code: $(cat "$work/game.out")"
 grep -qx "scaling = sharp" <(tr -d "\r" < "$game_folder/settings") || fail "the settings lost the scaling: $(cat "$game_folder/settings")"
+
+# Started from no console at all (as from Explorer) with a shipped file missing beside
+# vexel.exe: the error is shown in a message box, and the program ends once it is answered.
+broken="$work/Ohne Datei"
+cp -r "$unpacked/Vexel" "$broken" && rm "$broken/EGAVGA.BGI"
+(cd "$work" && exec wine cmd /c start /wait "" "$(winepath -w "$broken/vexel.exe")" < /dev/null > "$work/start.out" 2>&1) &
+game_pid=$!
+wait_for_window || fail "no message box came up for a missing shipped file: $(cat "$work/start.out")"
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w "x" $2}')
+[ "$size" != 640x480 ] || fail "the game's window opened without its shipped files"
+# The box takes keys once it has drawn itself, a moment after its window shows.
+for _ in 1 2 3; do
+  sleep 1
+  press Return
+  for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break 2; sleep 0.1; done
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the program did not end when its message box was answered"
+wait "$game_pid"; code=$?; game_pid=""
+[ "$code" -eq 1 ] || fail "a missing shipped file ended the program with exit code $code"
+echo "a missing shipped file, started from no console: a message box of $size, then exit code $code"
 
 # From a console (a terminal for Wine's own): the verdict of a replay recorded on Linux is
 # printed there, and the exit code reaches the console's command. The terminal draws its
