@@ -1,4 +1,5 @@
-// The console a desktop program was started from, for its reports (starting_console.h).
+// The console a desktop program was started from, or else a message box, for its reports
+// (starting_console.h).
 #include "app/starting_console.h"
 
 #include <fcntl.h>
