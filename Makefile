@@ -129,17 +129,15 @@ windows-test: windows deps-test
 	  $(WINDOWS)/vexel-windows-x86_64.zip $(BUILD)/vexel $(BUILD)/run $(BUILD)/tests/x11_helper tests/replays/game_to_end.rpl
 	$(WINE_ENV) wineserver -w
 
-# The tests of a full disk, on a small file system of their own: mounted where this
-# machine lets it (as root), in a mount namespace that goes with them, and served by a
-# Wine server started in it, which alone opens the files. Elsewhere they are skipped.
-# A step of windows-test, which builds the tests first.
+# The tests of a full disk, on a small file system of their own, mounted for them where
+# this machine lets it (as root) and unmounted after, whatever they find. Elsewhere they
+# are skipped. A step of windows-test, which builds the tests first.
 FULL_DISK = $(CURDIR)/$(WINDOWS)/full-disk
 windows-full-disk:
-	@if [ "$$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then \
-	  mkdir -p $(FULL_DISK) && $(WINE_ENV) wineserver -k; \
-	  cd $(WINDOWS_GAME)/tests && $(WINE_ENV) VEXEL_FULL_FOLDER=Z:$(FULL_DISK) unshare --mount sh -c \
-	    'if ! mount -t tmpfs -o size=256k vexel-full $(FULL_DISK); then echo "no small disk: the tests of a full disk are skipped"; exit 0; fi; \
-	     wine ./vexel_tests.exe --gtest_filter="*FullDisk*"; code=$$?; wineserver -k; exit $$code'; \
+	@mkdir -p $(FULL_DISK)
+	@if [ "$$(id -u)" -eq 0 ] && mount -t tmpfs -o size=256k vexel-full $(FULL_DISK) 2>/dev/null; then \
+	  cd $(WINDOWS_GAME)/tests && $(WINE_ENV) VEXEL_FULL_FOLDER=Z:$(FULL_DISK) wine ./vexel_tests.exe --gtest_filter="*FullDisk*"; \
+	  code=$$?; $(WINE_ENV) wineserver -k; umount -l $(FULL_DISK); exit $$code; \
 	else echo "no small disk can be mounted here (it takes root): the tests of a full disk are skipped"; fi
 
 # Removes every build folder, but keeps the player's high scores and saved games in
