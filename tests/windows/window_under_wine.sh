@@ -15,6 +15,8 @@
 # recording made on Windows.
 set -u
 zip=$1 linux=$2 staged=$3 helper=$4 linux_replay=$5
+# The test empties the prefix's game folder: never a player's own prefix by default.
+[ -n "${WINEPREFIX:-}" ] || { echo "WINEPREFIX must name the test's own Wine prefix"; exit 2; }
 for tool in Xvfb xdotool import convert xdpyinfo wine winepath script; do
   command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }
 done
