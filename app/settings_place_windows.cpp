@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "app/game_folder.h"
+#include "app/game_folder_windows.h"
 #include "app/settings_file.h"
 #include "platform/windows/utf16.h"
 

@@ -4,18 +4,13 @@
 // writes to the console it was started from, unless its output was sent elsewhere
 // already (to a file or a pipe). Started from Explorer, its reports reach no one: they
 // are kept, and shown in a message box should the program end with an error (a shipped
-// file missing beside vexel.exe, no window to be had). Elsewhere the terminal's output is
-// the program's.
+// file missing beside vexel.exe, no window to be had) (starting_console_windows.cpp).
+// Elsewhere the terminal's output is the program's (starting_console_posix.cpp).
 
 namespace vexel::app {
 
-#ifdef _WIN32
 void reportToStartingConsole();
 // At the end, with the program's exit code.
 void showUnseenReports(int code);
-#else
-inline void reportToStartingConsole() {}
-inline void showUnseenReports(int) {}
-#endif
 
 }  // namespace vexel::app
