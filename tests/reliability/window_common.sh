@@ -93,6 +93,18 @@ pixel() {  # x y of the 640 x 480 picture, as RRGGBB
   convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null | cut -c1-6
 }
 
+# The start-up text ("Vexel startup program", light grey on black) during the count-down:
+# the window is no longer all black within five seconds.
+wait_for_start_up_text() {
+  local _
+  for _ in $(seq 50); do
+    import -window "$window" "$work/shot.png" 2>/dev/null &&
+      [ "$(convert "$work/shot.png" -format '%[fx:maxima.r]' info: 2>/dev/null)" != "0" ] && return 0
+    sleep 0.1
+  done
+  fail "the text screen stayed blank"
+}
+
 wait_for() {  # x y colour what [seconds]: waits for the pixel to take that colour
   local deadline=$(($(date +%s) + ${5:-30}))
   while [ "$(date +%s)" -lt "$deadline" ]; do

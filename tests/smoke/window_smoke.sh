@@ -31,14 +31,7 @@ mkdir -p "$XDG_CONFIG_HOME" "$work/Pictures"
 echo "XDG_PICTURES_DIR=\"$work/Pictures\"" > "$XDG_CONFIG_HOME/user-dirs.dirs"
 pictures="$work/Pictures/Vexel"
 start_game
-# The start-up text: "Vexel startup program" in light grey on black.
-shown=""
-for _ in $(seq 50); do
-  import -window "$window" "$work/shot.png" 2>/dev/null &&
-    [ "$(convert "$work/shot.png" -format '%[fx:maxima.r]' info: 2>/dev/null)" != "0" ] && { shown=yes; break; }
-  sleep 0.1
-done
-[ -n "$shown" ] || fail "the text screen stayed blank"
+wait_for_start_up_text
 # The splash: the red V of the logo, after the four-second count-down.
 wait_for 66 92 FF0000 "the splash"
 key space

@@ -58,14 +58,8 @@ for file in EGAVGA.BGI vexel.pic vexel.his; do
   cmp -s "$unpacked/Vexel/$file" "$game_folder/$file" || fail "$file was not copied into the game folder $game_folder"
 done
 
-# The count-down's text, light grey on black, then the splash and the start menu.
-shown=""
-for _ in $(seq 50); do
-  import -window "$window" "$work/shot.png" 2>/dev/null &&
-    [ "$(convert "$work/shot.png" -format '%[fx:maxima.r]' info: 2>/dev/null)" != "0" ] && { shown=yes; break; }
-  sleep 0.1
-done
-[ -n "$shown" ] || fail "the count-down's text never showed"
+# The count-down's text, then the splash and the start menu.
+wait_for_start_up_text
 wait_for 66 92 FF0000 "the splash"
 press space
 wait_for 300 250 00AA00 "the start menu"
