@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "files/access/disk_io.h"
 #include "files/access/utf8_path.h"
@@ -37,10 +38,13 @@ namespace {
 constexpr long staleSeconds = 10;
 
 bool temporaryOf(const std::string& name, const std::vector<std::string>& targets) {
-    const std::size_t suffix = sizeof temporarySuffix - 1;
+    const std::string_view suffix = temporarySuffix;
+    const std::string_view mark = suffix.substr(0, suffix.size() - temporaryUniqueLength);
     for (const std::string& target : targets) {
-        if (name.size() != target.size() + suffix || name.compare(0, target.size() + 1, target + ".") != 0) continue;
-        return std::all_of(name.end() - static_cast<long>(suffix - 1), name.end(),
+        if (name.size() != target.size() + suffix.size() || name.compare(0, target.size(), target) != 0 ||
+            name.compare(target.size(), mark.size(), mark) != 0)
+            continue;
+        return std::all_of(name.end() - static_cast<long>(temporaryUniqueLength), name.end(),
                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
     }
     return false;

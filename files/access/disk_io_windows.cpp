@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "files/access/disk_files.h"
@@ -70,13 +71,15 @@ bool replaceable(const std::wstring& target) {
     return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
-// The temporary: the target's name, a dot and six letters or digits no other file has.
+// The temporary: the target's name and the writer's mark, its X's made letters or digits
+// that no other file has.
 std::wstring createTemporary(const std::string& target, HANDLE& file) {
     static constexpr char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string_view suffix = temporarySuffix;
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = target + ".";
-        for (std::size_t i = 1; i < sizeof temporarySuffix - 1; ++i) name += characters[random() % (sizeof characters - 1)];
+        std::string name = target + std::string(suffix.substr(0, suffix.size() - temporaryUniqueLength));
+        for (std::size_t i = 0; i < temporaryUniqueLength; ++i) name += characters[random() % (sizeof characters - 1)];
         const std::wstring temporary = windows::utf16(name);
         file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return temporary;

@@ -189,23 +189,28 @@ void makeOld(const char* name) {
 
 // What a writer killed in its write left is removed; a temporary that a running writer
 // holds (open and shared with no one, as the writer keeps it), a young one, a folder of
-// the pattern and the player's other files stay.
+// the pattern and the player's other files (their backups too) stay.
 TEST_F(WindowsFilesTest, OnlyTheTemporariesNoWriterHoldsGo) {
-    for (const char* name : {"vexel.his.Ab12Cd", "vexel3.sav.zz99ZZ", "vexel.his.heldXY", "vexel.his.young1",
-                             "vexel.his.toolong7", "notes.his.Ab12Cd", "vexel.his"})
+    for (const char* name : {"vexel.his.vexel-writing-Ab12Cd", "vexel3.sav.vexel-writing-zz99ZZ",
+                             "vexel.his.vexel-writing-heldXY", "vexel.his.vexel-writing-young1",
+                             "vexel.his.vexel-writing-toolong7", "notes.his.vexel-writing-Ab12Cd", "vexel.his",
+                             "vexel.his.backup", "vexel3.sav.old001", "vexel.his.Ab12Cd"})
         writeFile(name, "some bytes");
-    fs::create_directory("vexel.his.dir000");
-    for (const char* name : {"vexel.his.Ab12Cd", "vexel3.sav.zz99ZZ", "vexel.his.heldXY", "vexel.his.toolong7",
-                             "notes.his.Ab12Cd"})
+    fs::create_directory("vexel.his.vexel-writing-dir000");
+    for (const char* name : {"vexel.his.vexel-writing-Ab12Cd", "vexel3.sav.vexel-writing-zz99ZZ",
+                             "vexel.his.vexel-writing-heldXY", "vexel.his.vexel-writing-toolong7",
+                             "notes.his.vexel-writing-Ab12Cd", "vexel.his.backup", "vexel3.sav.old001", "vexel.his.Ab12Cd"})
         makeOld(name);
-    const HANDLE held =
-        ::CreateFileA("vexel.his.heldXY", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held = ::CreateFileA("vexel.his.vexel-writing-heldXY", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(removeStaleTemporaries(".", {highScoreFileName, "vexel3.sav"}), 2);
     ::CloseHandle(held);
-    for (const char* gone : {"vexel.his.Ab12Cd", "vexel3.sav.zz99ZZ"}) EXPECT_FALSE(fs::exists(gone)) << gone;
-    for (const char* kept : {"vexel.his.heldXY", "vexel.his.young1", "vexel.his.toolong7", "notes.his.Ab12Cd", "vexel.his",
-                             "vexel.his.dir000"})
+    for (const char* gone : {"vexel.his.vexel-writing-Ab12Cd", "vexel3.sav.vexel-writing-zz99ZZ"})
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    for (const char* kept : {"vexel.his.vexel-writing-heldXY", "vexel.his.vexel-writing-young1",
+                             "vexel.his.vexel-writing-toolong7", "notes.his.vexel-writing-Ab12Cd", "vexel.his",
+                             "vexel.his.vexel-writing-dir000", "vexel.his.backup", "vexel3.sav.old001", "vexel.his.Ab12Cd"})
         EXPECT_TRUE(fs::exists(kept)) << kept;
     EXPECT_EQ(removeStaleTemporaries(".", {highScoreFileName}), 1) << "let go by its writer, it goes too";
 }

@@ -24,9 +24,10 @@ close_and_check() {  # screen name
     [ -e "$slot" ] || continue
     [ "$(wc -l < "$slot")" -eq 22 ] || fail "$1: $(basename "$slot") is not whole"
   done
-  # The writer's temporary is the target's name and six characters of its own.
+  # The writer's temporary is the target's name and a mark of its own after a dot; the
+  # test's folder holds no other file of that kind.
   leftover=$(find "$work/game" -maxdepth 1 -regextype posix-extended \
-    -regex '.*/(vexel\.his|vexel[0-9]\.sav)\.[A-Za-z0-9]{6}' -printf '%f ')
+    -regex '.*/(vexel\.his|vexel[0-9]\.sav)\..+' -printf '%f ')
   [ -z "$leftover" ] || fail "$1: a temporary file was left: $leftover"
   echo "closed in $1: exit 0 in $(((end - start) / 1000000)) ms"
 }
