@@ -1,7 +1,7 @@
 # Installing as Debian lays out a game: the launcher as games/vexel, the program beneath
 # lib/games/vexel/, the shipped files in share/games/vexel/, the desktop entry, the
-# AppStream metainfo, the icons, the compressed manual page, the copyright file and the
-# changelog; and a .deb of the same through CPack, stripped.
+# AppStream metainfo, the icons, the compressed manual page, the copyright file, the
+# changelog and the README; and a .deb of the same through CPack, stripped.
 include(GNUInstallDirs)
 
 # Who answers for the package. A setting, so that a packager names a real address.
@@ -9,15 +9,16 @@ set(VEXEL_MAINTAINER "Vexel developers <vexel@vexel.invalid>" CACHE STRING "the 
 
 find_program(GZIP gzip REQUIRED)
 set(DOC_DIR ${PROJECT_BINARY_DIR}/doc)
-# Compressed as Debian wants them: best compression, no name or time inside.
-foreach(pair "vexel.6|vexel.6.gz" "changelog|changelog.gz")
+# Compressed as Debian wants them: best compression, no name or time inside (the README
+# too, as Debian compresses every document of more than 4 kB).
+foreach(pair "data/vexel.6|vexel.6.gz" "data/changelog|changelog.gz" "README.md|README.md.gz")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 source)
   list(GET pair 1 compressed)
   add_custom_command(OUTPUT ${DOC_DIR}/${compressed}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${DOC_DIR}
-                     COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/data/${source} > ${DOC_DIR}/${compressed}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/data/${source}
+                     COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${DOC_DIR}/${compressed}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${source}
                      COMMENT "Compressing ${source}")
   list(APPEND VEXEL_COMPRESSED_DOCS ${DOC_DIR}/${compressed})
 endforeach()
@@ -29,7 +30,7 @@ install(FILES data/EGAVGA.BGI data/vexel.his ${PROJECT_BINARY_DIR}/run/vexel.pic
 install(FILES data/vexel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/vexel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DOC_DIR}/vexel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES data/copyright ${DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES data/copyright ${DOC_DIR}/changelog.gz ${DOC_DIR}/README.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 foreach(size ${VEXEL_ICON_SIZES})
   install(FILES ${PROJECT_BINARY_DIR}/icons/vexel-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vexel.png)
