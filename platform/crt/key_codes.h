@@ -17,6 +17,9 @@ inline constexpr std::uint8_t escape = 0x01, backspace = 0x0E, tab = 0x0F, enter
 inline constexpr std::uint8_t f1 = 0x3B, f10 = 0x44;
 inline constexpr std::uint8_t home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B, right = 0x4D;
 inline constexpr std::uint8_t end = 0x4F, down = 0x50, pageDown = 0x51, insert = 0x52, del = 0x53;
+// Alt with Home, Page Up and Page Down: above every code the game reads, so the window
+// takes them for its own keys.
+inline constexpr std::uint8_t altHome = 0x97, altPageUp = 0x99, altPageDown = 0xA1;
 }  // namespace scan
 
 }  // namespace vexel

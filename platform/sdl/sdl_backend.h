@@ -31,6 +31,11 @@ struct _XDisplay;
 
 namespace vexel::platform {
 
+// Where the window opens (window/sdl_window.cpp): `width` x `height` as its settings keep
+// them (0: none kept), within `room`, the usable area of the screen less the window's
+// frame, when the display says what that is.
+SDL_Rect windowPlace(int width, int height, const std::optional<SDL_Rect>& room);
+
 class SdlBackend final : public Backend {
 public:
     // Opens the window as `settings` say, and keeps them up to date with what the player
@@ -62,6 +67,7 @@ private:
     void handleText(const char* utf8);
     void handlePadButton(const SDL_ControllerButtonEvent& button);
     bool handleWindowKey(const KeyStroke& stroke);
+    void showNote(WindowNote note);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void openWindow();
     // The X11 connection beneath the window, where there is one (window/x11_connection.cpp;
@@ -98,6 +104,8 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     Pacer pacer_;
     bool windowDirty_ = true;
+    static constexpr std::uint64_t noteMicros = 1'000'000;  // how long a window key's note shows
+    std::uint64_t noteUntil_ = 0;    // when the note goes; 0: none shown
     bool started_ = false;           // the pads, the sound card and text input, after the first picture
     bool unseen_ = false;            // minimised or hidden: the clock holds
     std::uint64_t heldMicros_ = 0;   // how long it held in all

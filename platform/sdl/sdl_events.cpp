@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/crt/cp437.h"
 #include "platform/crt/deadline_clock.h"
@@ -16,6 +18,12 @@ namespace {
 
 // How often SDL looks for pads plugged in while none is open.
 constexpr std::uint64_t deviceLookMicros = 2'000'000;
+
+// The earlier of two moments, where 0 is none.
+std::uint64_t soonest(std::uint64_t a, std::uint64_t b) {
+    if (a == 0 || b == 0) return a | b;
+    return std::min(a, b);
+}
 
 }  // namespace
 
@@ -36,7 +44,7 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
             // A key ends the wait at once; the pass may run up to a millisecond early, so
             // the key is shown without waiting for its pass's deadline.
             if (now >= wake || (!arrived_.empty() && deadline <= now + passMicros)) break;
-            std::uint64_t until = wake;
+            std::uint64_t until = soonest(wake, noteUntil_);
             if (screenChanged()) until = std::min(until, std::max(deadline, pacer_.nextFrame()));
             waitForEvents(until, until <= deadline);
             now = nowMicros();
@@ -78,11 +86,8 @@ void SdlBackend::waitForKey() {
             return;
         }
         tendWindow(now);
-        std::uint64_t until = audio_.closeIfSilent(now);
-        if (screenChanged()) {
-            const std::uint64_t due = pacer_.nextFrame();
-            until = until == 0 ? due : std::min(until, due);
-        }
+        std::uint64_t until = soonest(audio_.closeIfSilent(now), noteUntil_);
+        if (screenChanged()) until = soonest(until, pacer_.nextFrame());
         waitForEvents(until, false);
     }
 }
@@ -124,6 +129,11 @@ void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
 }
 
 void SdlBackend::tendWindow(std::uint64_t now) {
+    if (noteUntil_ != 0 && now >= noteUntil_) {
+        shown_->setNote(std::nullopt);
+        noteUntil_ = 0;
+        windowDirty_ = true;
+    }
     if (screenChanged() && now >= pacer_.nextFrame()) present(now);
     audio_.closeIfSilent(now);
 }
@@ -170,23 +180,33 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     }
 }
 
-// The window's own keys, which the game never reads: Page Up and Page Down make the sound
-// louder and softer by a tenth, Home switches between whole-number and sharp scaling.
+// The window's own keys, whose codes the game never reads: Alt+Page Up and Alt+Page Down
+// make the sound louder and softer by a tenth, Alt+Home switches between whole-number and
+// sharp scaling; the window says what it did in a note.
 bool SdlBackend::handleWindowKey(const KeyStroke& stroke) {
     if (stroke.character != 0) return false;
     switch (stroke.scanCode) {
-    case scan::pageUp:
-    case scan::pageDown:
-        settings_.volume = std::clamp(settings_.volume + (stroke.scanCode == scan::pageUp ? 10 : -10), 0, 100);
+    case scan::altPageUp:
+    case scan::altPageDown:
+        settings_.volume = std::clamp(settings_.volume + (stroke.scanCode == scan::altPageUp ? 10 : -10), 0, 100);
         tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
+        showNote({"volume " + std::to_string(settings_.volume) + " %", ""});
         return true;
-    case scan::home:
+    case scan::altHome:
         settings_.scaling = settings_.scaling == Scaling::whole ? Scaling::sharp : Scaling::whole;
         shown_->setScaling(settings_.scaling);
         windowDirty_ = true;
+        showNote({settings_.scaling == Scaling::sharp ? "sharp scaling" : "whole scaling", ""});
         return true;
     default: return false;
     }
+}
+
+// The note shows from the next frame on; the waits wake once more to take it away.
+void SdlBackend::showNote(WindowNote note) {
+    shown_->setNote(std::move(note));
+    noteUntil_ = nowMicros() + noteMicros;
+    windowDirty_ = true;
 }
 
 void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event) {

@@ -46,6 +46,27 @@ TEST(KeyTranslation, KeysThatTypeNoTextGetTheirPcCodes) {
     EXPECT_FALSE(classicKey(key(SDLK_F11)));
 }
 
+// Home and the page keys, grey or on the keypad, are the game's; with Alt they give the
+// classic Alt codes, above every code the game reads, which the window keeps for itself.
+// Alt with any other key is that key.
+TEST(KeyTranslation, HomeAndThePageKeysAreTheGamesAndWithAltTheWindows) {
+    const KeyCase cases[] = {
+        {SDLK_PAGEUP, KMOD_NONE, 0, 0x49},  {SDLK_KP_7, KMOD_NONE, 0, 0x47},      {SDLK_KP_9, KMOD_NONE, 0, 0x49},
+        {SDLK_KP_3, KMOD_NONE, 0, 0x51},    {SDLK_HOME, KMOD_LSHIFT, 0, 0x47},    {SDLK_PAGEDOWN, KMOD_LCTRL, 0, 0x51},
+        {SDLK_HOME, KMOD_LALT, 0, 151},     {SDLK_PAGEUP, KMOD_LALT, 0, 153},     {SDLK_PAGEDOWN, KMOD_RALT, 0, 161},
+        {SDLK_KP_7, KMOD_LALT, 0, 151},     {SDLK_KP_9, KMOD_LALT, 0, 153},       {SDLK_KP_3, KMOD_LALT, 0, 161},
+        {SDLK_LEFT, KMOD_LALT, 0, 75},      {SDLK_END, KMOD_LALT, 0, 0x4F},       {SDLK_F4, KMOD_LALT, 0, 0x3E},
+        {SDLK_ESCAPE, KMOD_LALT, 27, 0x01}, {SDLK_KP_8, KMOD_LALT, 0, 72},
+    };
+    for (const KeyCase& c : cases) {
+        const auto stroke = classicKey(key(c.sym, c.mod));
+        ASSERT_TRUE(stroke) << c.sym << " with " << c.mod;
+        EXPECT_EQ(stroke->character, c.character) << c.sym << " with " << c.mod;
+        EXPECT_EQ(stroke->scanCode, c.scanCode) << c.sym << " with " << c.mod;
+    }
+    EXPECT_FALSE(classicKey(key(SDLK_KP_9, KMOD_NUM | KMOD_LALT))) << "with Num Lock the keypad types digits";
+}
+
 TEST(KeyTranslation, FullScreenKeysNeverReachTheGame) {
     EXPECT_TRUE(isFullScreenToggle(key(SDLK_F11)));
     EXPECT_TRUE(isFullScreenToggle(key(SDLK_RETURN, KMOD_LALT)));

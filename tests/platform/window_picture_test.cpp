@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "platform/graphics/framebuffer.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/window/window_note.h"
 #include "platform/sdl/window/window_picture.h"
 
 namespace vexel::testing {
@@ -152,6 +154,132 @@ TEST_P(SharpScaling, KeepsEveryPixelCrispAndBlendsOnlyAtTheSeams) {
     for (int wy = 0; wy < height; ++wy)
         for (int wx = 0; wx < width; ++wx)
             ASSERT_EQ(drawnInPart[wy * width + wx], window.pixel(wx, wy)) << "window pixel " << wx << ", " << wy;
+}
+
+// A picture of many colours, none of them the note's.
+std::vector<std::uint32_t> patternPicture() {
+    std::vector<std::uint32_t> picture(platform::screenWidth * platform::screenHeight);
+    for (int y = 0; y < platform::screenHeight; ++y)
+        for (int x = 0; x < platform::screenWidth; ++x)
+            picture[y * platform::screenWidth + x] = 0xFF808000u | (x % 128) << 16 | (y % 128);
+    return picture;
+}
+
+// Whole scaling by 2 and sharp scaling by 1.6, on the window's surface.
+class WindowNote : public ::testing::TestWithParam<std::tuple<int, int, platform::Scaling>> {};
+
+INSTANTIATE_TEST_SUITE_P(WindowPicture, WindowNote,
+                         ::testing::Values(std::tuple{1300, 1000, platform::Scaling::whole},
+                                           std::tuple{1024, 768, platform::Scaling::sharp}));
+
+// The note lies over the picture on the window's pixels only, stays on top of what the
+// picture draws under it, and leaves the window exactly as the picture alone would when
+// it goes.
+TEST_P(WindowNote, LiesOverThePictureAndLeavesItWholeWhenItGoes) {
+    const auto [width, height, scaling] = GetParam();
+    DummyWindow window(width, height);
+    ASSERT_NE(window.get(), nullptr) << SDL_GetError();
+    std::vector<std::uint32_t> picture = patternPicture();
+    const std::vector<std::uint32_t> drawn = picture;
+    platform::WindowPicture shown(window.get(), nullptr);
+    shown.setScaling(scaling);
+    Framebuffer::Changes all{}, none{};
+    all.fill({0, platform::screenWidth - 1});
+    shown.show(picture, all);
+    std::vector<std::uint32_t> alone;
+    for (int wy = 0; wy < height; ++wy)
+        for (int wx = 0; wx < width; ++wx) alone.push_back(window.pixel(wx, wy));
+
+    const platform::WindowNote note{"volume 70 %", ""};
+    const SDL_Rect area = platform::placePicture(width, height, scaling).area;
+    const platform::NoteLayout layout = platform::layOutNote(note, area);
+    ASSERT_EQ(layout.text, "volume 70 %");
+    const SDL_Rect box = layout.box;
+    EXPECT_TRUE(SDL_HasIntersection(&box, &area) && box.x >= area.x && box.y >= area.y) << "within the picture";
+    EXPECT_EQ(box.h, 8 * layout.scale + 6 * layout.scale);
+    auto inkAndBox = [&] {
+        long ink = 0, dark = 0;
+        for (int wy = box.y; wy < box.y + box.h; ++wy)
+            for (int wx = box.x; wx < box.x + box.w; ++wx) {
+                ink += window.pixel(wx, wy) == 0xFFFFFFu;
+                dark += window.pixel(wx, wy) == 0x202020u;
+            }
+        return std::pair{ink, dark};
+    };
+    shown.setNote(note);
+    shown.show(picture, none);
+    auto [ink, dark] = inkAndBox();
+    EXPECT_GT(ink, 11L * layout.scale * layout.scale * 8) << "the letters are drawn";
+    EXPECT_EQ(ink + dark, static_cast<long>(box.w) * box.h) << "the box is the note's alone";
+    EXPECT_EQ(window.pixel(box.x + box.w, box.y + box.h), alone[(box.y + box.h) * width + box.x + box.w]) << "beside it the picture";
+
+    // The picture changes under the note: the note stays on top.
+    Framebuffer::Changes changed{};
+    for (int y = 0; y < 40; ++y) {
+        std::fill_n(picture.begin() + y * platform::screenWidth, 200, 0xFF0000FFu);
+        changed[y] = {0, 199};
+    }
+    shown.show(picture, changed);
+    EXPECT_EQ(inkAndBox(), std::pair(ink, dark)) << "the note is drawn again over the picture's change";
+
+    // It goes: the window is what the picture alone draws, and the game's picture never had it.
+    std::copy(drawn.begin(), drawn.end(), picture.begin());
+    shown.show(picture, changed);
+    shown.setNote(std::nullopt);
+    shown.show(picture, none);
+    for (int wy = 0; wy < height; ++wy)
+        for (int wx = 0; wx < width; ++wx)
+            ASSERT_EQ(window.pixel(wx, wy), alone[wy * width + wx]) << "window pixel " << wx << ", " << wy;
+}
+
+// The note keeps what it says and shortens the place it names from the front, a whole
+// folder at a time where it can; the home folder is "~".
+TEST(WindowPicture, ANoteShortensThePlaceItNamesToFit) {
+    struct Case {
+        const char* said;
+        const char* place;
+        std::size_t room;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"volume 70 %", "", 40, "volume 70 %"},
+        {"kept in ", "~/Pictures/Vexel/vexel-1.png", 40, "kept in ~/Pictures/Vexel/vexel-1.png"},
+        {"kept in ", "~/Pictures/Vexel/vexel-1.png", 30, "kept in .../Vexel/vexel-1.png"},
+        {"kept in ", "~/Pictures/Vexel/vexel-1.png", 23, "kept in .../vexel-1.png"},
+        {"kept in ", "~/Pictures/Vexel/vexel-1.png", 16, "kept in ...1.png"},
+        {"kept in ", "C:\\Users\\Ann\\Pictures\\Vexel\\v.png", 26, "kept in ...\\Vexel\\v.png"},
+        {"picture not kept: every name is taken", "", 20, "picture not kept:..."},
+        {"kept in ", "/tmp/Bilder/\xC3\x9C.png", 40, "kept in /tmp/Bilder/\x9A.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::noteText({c.said, c.place}, c.room), c.shown) << c.place << " in " << c.room;
+    EXPECT_EQ(platform::shownPlace("/home/ann/Pictures/Vexel/v.png", "/home/ann"), "~/Pictures/Vexel/v.png");
+    EXPECT_EQ(platform::shownPlace("/home/anna/v.png", "/home/ann"), "/home/anna/v.png");
+    EXPECT_EQ(platform::shownPlace("/home/ann/v.png", nullptr), "/home/ann/v.png");
+    EXPECT_EQ(platform::shownPlace("/v.png", "/"), "/v.png") << "a root home is no shorter";
+}
+
+// A kept size larger than the screen's room comes back at the largest that fits, its
+// shape kept, centred; one that fits, and no kept size, are as before.
+TEST(WindowPicture, AKeptWindowSizeLargerThanTheScreenShrinksToFitIt) {
+    struct Case {
+        int width, height;
+        std::optional<SDL_Rect> room;
+        SDL_Rect place;
+    };
+    const SDL_Rect small{0, 0, 984, 728};  // a 1024 x 768 screen less the window's frame
+    const Case cases[] = {
+        {1920, 1440, small, {27, 20, 970, 728}},
+        {2000, 600, small, {20, 236, 984, 295}},
+        {1000, 750, SDL_Rect{0, 0, 1240, 984}, {140, 137, 1000, 750}},
+        {0, 0, SDL_Rect{0, 0, 1240, 984}, {320, 272, 640, 480}},
+        {0, 0, SDL_Rect{100, 30, 1880, 1010}, {420, 75, 1280, 960}},  // a panel above and beside
+        {1920, 1440, std::nullopt, {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1920, 1440}},
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect place = platform::windowPlace(c.width, c.height, c.room);
+        EXPECT_TRUE(place == c.place) << c.width << " x " << c.height << ": " << place.x << "," << place.y << " "
+                                      << place.w << " x " << place.h;
+    }
 }
 
 std::vector<SDL_Rect> rectanglesOf(const Framebuffer::Changes& changes) {

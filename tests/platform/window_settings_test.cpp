@@ -73,13 +73,21 @@ TEST(WindowSettings, GoodLinesAreTakenAndOthersSaidAndKept) {
     EXPECT_EQ(readSettings("").settings.volume, 100) << "no file: the defaults";
 }
 
+// A key pressed with its modifiers, as SDL reports it.
+struct Press {
+    Press(SDL_Keycode pressed, Uint16 held = KMOD_NONE) : sym(pressed), mod(held) {}
+    SDL_Keycode sym;
+    Uint16 mod;
+};
+
 // Keys pushed into SDL's queue as a keyboard would, then a pass that takes them.
-std::vector<int> keysAfter(SdlBackend& machine, std::initializer_list<SDL_Keycode> syms) {
-    for (SDL_Keycode sym : syms) {
+std::vector<int> keysAfter(SdlBackend& machine, std::initializer_list<Press> presses) {
+    for (const Press& press : presses) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = sym;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        event.key.keysym.sym = press.sym;
+        event.key.keysym.mod = press.mod;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(press.sym);
         SDL_PushEvent(&event);
     }
     for (int pass = 0; pass < 3; ++pass) machine.sleepUntil(machine.nowMicros() + 1000);
@@ -96,13 +104,22 @@ TEST(WindowSettings, AliasesActAsTheGamesKeysAndTheWindowKeysChangeTheSettings) 
     BackendScope scope(machine);
     EXPECT_EQ(keysAfter(machine, {SDLK_w, SDLK_a, SDLK_UP}), (std::vector<int>{0, 0x48, 0, 0x4B, 0, 0x48}))
         << "an alias acts as its key; the game's own key still works";
-    EXPECT_EQ(keysAfter(machine, {SDLK_PAGEUP}), std::vector<int>{}) << "the window's keys reach no game";
+    EXPECT_EQ(keysAfter(machine, {SDLK_HOME, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_KP_7, SDLK_KP_9, SDLK_KP_3}),
+              (std::vector<int>{0, 0x47, 0, 0x49, 0, 0x51, 0, 0x47, 0, 0x49, 0, 0x51}))
+        << "Home and the page keys are the game's";
+    EXPECT_EQ(settings.volume, 95);
+    EXPECT_EQ(settings.scaling, Scaling::whole);
+    EXPECT_EQ(keysAfter(machine, {{SDLK_PAGEUP, KMOD_LALT}}), std::vector<int>{}) << "the window's keys reach no game";
     EXPECT_EQ(settings.volume, 100) << "louder, to full at most";
-    keysAfter(machine, {SDLK_PAGEDOWN, SDLK_PAGEDOWN, SDLK_PAGEDOWN});
+    keysAfter(machine, {{SDLK_PAGEDOWN, KMOD_LALT}, {SDLK_PAGEDOWN, KMOD_RALT}, {SDLK_KP_3, KMOD_LALT}});
     EXPECT_EQ(settings.volume, 70);
-    keysAfter(machine, {SDLK_HOME});
+    EXPECT_EQ(keysAfter(machine, {{SDLK_HOME, KMOD_LALT}}), std::vector<int>{});
     EXPECT_EQ(settings.scaling, Scaling::sharp);
-    keysAfter(machine, {SDLK_HOME});
+    keysAfter(machine, {{SDLK_KP_7, KMOD_LALT}});
+    EXPECT_EQ(settings.scaling, Scaling::whole);
+    EXPECT_EQ(keysAfter(machine, {{SDLK_LEFT, KMOD_LALT}, {SDLK_END, KMOD_LALT}}), (std::vector<int>{0, 0x4B, 0, 0x4F}))
+        << "Alt with another key is that key, as before";
+    EXPECT_EQ(settings.volume, 70);
     EXPECT_EQ(settings.scaling, Scaling::whole);
 }
 

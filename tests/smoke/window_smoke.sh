@@ -68,20 +68,24 @@ wait_for 0 240 FFFFFF "the start menu's frame at the left edge, back from full s
 
 # In play, after the piece has moved and fallen a while, the window must show exactly the
 # picture the game drew: whatever way each change reached the display, none of them may
-# land a pixel off. F12 keeps the game's picture; it is compared with the window while
-# nothing moves between two looks at the window.
+# land a pixel off. F12 keeps the game's picture; it is compared with the window as it
+# was just before, when nothing moved between that look and the next. F12's note lies
+# over the window's top rows for a second: below them the window must hold still, and
+# each new try waits for the note of the one before to go.
 key Return; sleep 0.6; key space; sleep 1.5
 key Left; key Left; key Up; key Right
 same=""
-for _ in $(seq 8); do
+below_note=640x456+0+24
+for try in $(seq 8); do
+  [ "$try" -eq 1 ] || sleep 1.5
   rm -f "$pictures"/vexel-*.png
   import -window "$window" "$work/before.png"
   key F12
   import -window "$window" "$work/after.png"
   drawn=("$pictures"/vexel-*.png)
   [ -e "${drawn[0]}" ] || continue
-  [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ] || continue
-  same=$(compare -metric AE "$work/after.png" "${drawn[0]}" null: 2>&1)
+  [ "$(compare -metric AE "$work/before.png[$below_note]" "$work/after.png[$below_note]" null: 2>&1)" = 0 ] || continue
+  same=$(compare -metric AE "$work/before.png" "${drawn[0]}" null: 2>&1)
   break
 done
 [ -n "$same" ] || fail "in play the window never held still for a comparison"
@@ -107,8 +111,8 @@ for _ in $(seq 100); do [ "$(pixel 103 143)" = FF0000 ] && break; sleep 0.1; don
 key space
 for _ in $(seq 50); do [ "$(pixel 0 375)" = FFFFFF ] && break; sleep 0.1; done
 [ "$(pixel 0 375)" = FFFFFF ] || fail "sharp scaling: the start menu's frame is not at the window's left edge"
-key Next Next Home
-[ "$(pixel 0 375)" = 000000 ] || { sleep 0.3; [ "$(pixel 0 375)" = 000000 ]; } || fail "Home did not switch to whole-number scaling"
+key alt+Next alt+Next alt+Home
+[ "$(pixel 0 375)" = 000000 ] || { sleep 0.3; [ "$(pixel 0 375)" = 000000 ]; } || fail "Alt+Home did not switch to whole-number scaling"
 key F11; sleep 0.5
 kill -TERM "$game_pid"; wait "$game_pid"; game_pid=""
 settings=$(cat "$XDG_CONFIG_HOME/vexel/settings")

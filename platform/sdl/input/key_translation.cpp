@@ -23,14 +23,19 @@ std::optional<KeyStroke> keypadKey(SDL_Keycode sym) {
     }
 }
 
-}  // namespace
-
-bool isFullScreenToggle(const SDL_Keysym& key) {
-    const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
-    return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT));
+// Alt with Home, Page Up or Page Down (the grey keys or the keypad's) gives the classic
+// Alt codes, which the window keeps for itself; Alt with any other key is that key.
+KeyStroke withAlt(const KeyStroke& stroke) {
+    if (stroke.character != 0) return stroke;
+    switch (stroke.scanCode) {
+    case scan::home: return {0, scan::altHome};
+    case scan::pageUp: return {0, scan::altPageUp};
+    case scan::pageDown: return {0, scan::altPageDown};
+    default: return stroke;
+    }
 }
 
-std::optional<KeyStroke> classicKey(const SDL_Keysym& key) {
+std::optional<KeyStroke> plainKey(const SDL_Keysym& key) {
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10)
         return extended(static_cast<std::uint8_t>(scan::f1 + (key.sym - SDLK_F1)));
     if (!(key.mod & KMOD_NUM))
@@ -53,6 +58,19 @@ std::optional<KeyStroke> classicKey(const SDL_Keysym& key) {
     case SDLK_DELETE: return extended(scan::del);
     default: return std::nullopt;
     }
+}
+
+}  // namespace
+
+bool isFullScreenToggle(const SDL_Keysym& key) {
+    const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+    return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT));
+}
+
+std::optional<KeyStroke> classicKey(const SDL_Keysym& key) {
+    const std::optional<KeyStroke> stroke = plainKey(key);
+    if (stroke && (key.mod & KMOD_ALT)) return withAlt(*stroke);
+    return stroke;
 }
 
 }  // namespace vexel::platform

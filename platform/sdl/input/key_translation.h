@@ -10,6 +10,8 @@
 
 namespace vexel::platform {
 
+// Home, Page Up and Page Down reach the game; with Alt they give the classic Alt codes,
+// which the window takes for its own keys (sdl_events.cpp).
 std::optional<KeyStroke> classicKey(const SDL_Keysym& key);
 
 // Alt+Enter and F11 switch full screen; the game never sees them.

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,27 +24,56 @@ namespace {
 // above, its borders left, right and below.
 constexpr int frameMargin = 40;
 
-// The largest whole multiple of the picture that fits the desktop's usable area with the
-// window's frame around it.
-int startingScale() {
+// The room for a window on the desktop's usable area with its frame around it; none
+// when the display does not say.
+std::optional<SDL_Rect> usableRoom() {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    const int scale = std::min((usable.w - frameMargin) / screenWidth, (usable.h - frameMargin) / screenHeight);
-    return std::max(scale, 1);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= frameMargin || usable.h <= frameMargin) return std::nullopt;
+    return SDL_Rect{usable.x, usable.y, usable.w - frameMargin, usable.h - frameMargin};
 }
 
 }  // namespace
 
-// The window at the largest scale that fits; on X11 also the display
+// The window's place: the size its settings keep, shrunk with its shape kept to the
+// largest that fits the room when it is larger (a window kept on a larger screen), or the
+// largest whole multiple of the picture that fits; centred in the usable area.
+SDL_Rect windowPlace(int width, int height, const std::optional<SDL_Rect>& room) {
+    if (width <= 0 || height <= 0) {
+        const int scale = room ? std::max(1, std::min(room->w / screenWidth, room->h / screenHeight)) : 1;
+        width = screenWidth * scale, height = screenHeight * scale;
+    } else if (room && (width > room->w || height > room->h)) {
+        if (static_cast<long>(width) * room->h <= static_cast<long>(room->w) * height)
+            width = static_cast<int>(static_cast<long>(width) * room->h / height), height = room->h;
+        else
+            height = static_cast<int>(static_cast<long>(height) * room->w / width), width = room->w;
+        width = std::max(width, smallestWindowWidth), height = std::max(height, smallestWindowHeight);
+    }
+    if (!room) return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    return {room->x + (room->w + frameMargin - width) / 2, room->y + (room->h + frameMargin - height) / 2, width, height};
+}
+
+namespace {
+
+// The system's reason at the end of a failure's words ("cannot make ...: No space left
+// on device"), short enough for a note; the first words where there is none.
+std::string reasonOf(const std::string& failure) {
+    const std::size_t colon = failure.rfind(": ");
+    return colon == std::string::npos ? failure.substr(0, failure.find(' ', failure.find(' ') + 1)) : failure.substr(colon + 2);
+}
+
+const char* homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home != nullptr ? home : std::getenv("USERPROFILE");
+}
+
+}  // namespace
+
+// The window where windowPlace puts it; on X11 also the display
 // connection beneath it, waited on directly and drawn through (useDisplayConnection);
 // elsewhere SDL's window surface.
 void SdlBackend::openWindow() {
-    const int scale = startingScale();
-    const bool sized = settings_.width > 0 && settings_.height > 0;
-    window_.reset(SDL_CreateWindow("Vexel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   sized ? settings_.width : screenWidth * scale,
-                                   sized ? settings_.height : screenHeight * scale,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    const SDL_Rect place = windowPlace(settings_.width, settings_.height, usableRoom());
+    window_.reset(SDL_CreateWindow("Vexel", place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw sdlError("cannot open a window");
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
     useDisplayConnection();
@@ -63,8 +94,9 @@ void SdlBackend::showIcon() {
 
 // F12 keeps the picture as the game drew it, 640 x 480, in the player's pictures folder
 // (Vexel/ in it; the game folder when there is none) under a name of its own:
-// vexel-DATE-TIME.png, with a number added when that name is taken. The screen shows
-// nothing of it; standard error says where it went, or why it could not be kept.
+// vexel-DATE-TIME.png, with a number added when that name is taken. The picture kept is
+// the game's alone; the window's note and standard error say where it went, or why it
+// could not be kept.
 void SdlBackend::savePicture() {
     const std::time_t now = std::time(nullptr);
     const std::tm local = localTime(now);
@@ -77,11 +109,15 @@ void SdlBackend::savePicture() {
             const std::string name = folder + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
             if (!writeScreenPngAsNew(name)) continue;
             std::fprintf(stderr, "vexel: the picture is kept in %s\n", name.c_str());
+            showNote(folder.empty() ? WindowNote{"picture kept in the game folder as ", name}
+                                    : WindowNote{"picture kept in ", shownPlace(name, homeFolder())});
             return;
         }
         std::fprintf(stderr, "vexel: the picture could not be saved: every name of this second is taken\n");
+        showNote({"picture not kept: every name of this second is taken", ""});
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "vexel: the picture could not be saved: %s\n", error.what());
+        showNote({"picture not kept: " + reasonOf(error.what()), ""});
     }
 }
 

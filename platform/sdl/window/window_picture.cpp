@@ -192,7 +192,40 @@ bool WindowPicture::show(std::span<const std::uint32_t> picture, const Framebuff
     const bool whole = stale_;
     if (!prepare()) return false;
     rectanglesToSend(changed, whole);
+    uncoverNote(whole);
     return x11_ != nullptr ? sendByX11(picture, whole) : sendBySurface(picture, whole);
+}
+
+void WindowPicture::setNote(std::optional<WindowNote> note) {
+    if (noteDrawn_) {
+        SDL_Rect under = noteLayout_.box;
+        if (uncover_) SDL_UnionRect(&*uncover_, &under, &under);
+        uncover_ = under;
+    }
+    note_ = std::move(note);
+    noteDrawn_ = false;
+}
+
+// The picture goes again where a note was that has gone or changed.
+void WindowPicture::uncoverNote(bool whole) {
+    SDL_Rect under{};
+    if (uncover_ && !whole && SDL_IntersectRect(&*uncover_, &placement_.area, &under)) sent_.push_back(under);
+    uncover_.reset();
+}
+
+// The note is drawn (into notePixels_) when it is new, or when the picture was sent
+// over any of it.
+bool WindowPicture::noteToDraw(bool whole) {
+    if (!note_) return false;
+    const NoteLayout layout = layOutNote(*note_, placement_.area);
+    if (layout.text.empty()) return false;
+    const bool moved = layout.text != noteLayout_.text || !SDL_RectEquals(&layout.box, &noteLayout_.box);
+    const bool covered = std::any_of(sent_.begin(), sent_.end(), [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &layout.box); });
+    if (!whole && noteDrawn_ && !moved && !covered) return false;
+    noteLayout_ = layout;
+    drawNote(noteLayout_, notePixels_);
+    noteDrawn_ = true;
+    return true;
 }
 
 // A band of rows at a time, so the program holds no more than a band of the window.
@@ -213,7 +246,9 @@ bool WindowPicture::sendByX11(std::span<const std::uint32_t> picture, bool whole
         }
         pixels += static_cast<long>(r.w) * r.h;
     }
-    if (sent_.empty() && !whole) return false;
+    const bool noted = noteToDraw(whole);
+    if (noted) x11_->put(notePixels_.data(), noteLayout_.box.w, noteLayout_.box);
+    if (sent_.empty() && !whole && !noted) return false;
     x11_->flush();
     // A large picture fills Xlib's buffer, which then reads what the display says.
     return whole || pixels > quietPixels;
@@ -235,6 +270,10 @@ bool WindowPicture::sendBySurface(std::span<const std::uint32_t> picture, bool w
             draw(picture, r, static_cast<std::uint32_t*>(surface_->pixels) + static_cast<long>(r.y) * (surface_->pitch / 4) + r.x,
                  surface_->pitch / 4);
     }
+    if (noteToDraw(whole)) {
+        blitNote();
+        if (!whole) sent_.push_back(noteLayout_.box);
+    }
     if (sent_.empty()) return false;
     SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
     return true;
@@ -250,7 +289,18 @@ void WindowPicture::showConverted(std::span<const std::uint32_t> picture) {
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     SDL_Rect area = placement_.area;
     SDL_BlitScaled(source.get(), nullptr, surface_, &area);
+    if (noteToDraw(true)) blitNote();
     SDL_UpdateWindowSurface(window_);
+}
+
+// The note into the window's surface, converted to its pixels by SDL.
+void WindowPicture::blitNote() {
+    SDL_Rect box = noteLayout_.box;
+    SdlSurfacePtr note(SDL_CreateRGBSurfaceWithFormatFrom(notePixels_.data(), box.w, box.h, 32, box.w * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888));
+    if (!note) return;
+    SDL_SetSurfaceBlendMode(note.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(note.get(), nullptr, surface_, &box);
 }
 
 }  // namespace vexel::platform

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/graphics/framebuffer.h"
 #include "platform/sdl/settings/window_settings.h"
+#include "platform/sdl/window/window_note.h"
 #include "platform/sdl/window/x11_drawing.h"
 
 namespace vexel::platform {
@@ -60,6 +62,9 @@ public:
         scaling_ = scaling;
         stale_ = true;
     }
+    // A note over the picture from the next frame on, until it is taken away (nullopt):
+    // then the window's pixels under it are drawn from the picture again.
+    void setNote(std::optional<WindowNote> note);
     // Shows the picture (0xAARRGGBB, 640 x 480) where `changed` says it changed, or whole.
     // True when the display was waited for meanwhile (what it said since is queued).
     bool show(std::span<const std::uint32_t> picture, const Framebuffer::Changes& changed);
@@ -76,6 +81,9 @@ private:
     bool sendByX11(std::span<const std::uint32_t> picture, bool whole);
     bool sendBySurface(std::span<const std::uint32_t> picture, bool whole);
     void showConverted(std::span<const std::uint32_t> picture);
+    void uncoverNote(bool whole);
+    bool noteToDraw(bool whole);
+    void blitNote();
 
     SDL_Window* window_;
     X11Drawing* x11_;
@@ -89,6 +97,11 @@ private:
     std::vector<SDL_Rect> parts_;  // of the picture
     std::vector<SDL_Rect> sent_;   // of the window
     std::vector<std::uint32_t> band_;
+    std::optional<WindowNote> note_;
+    NoteLayout noteLayout_;
+    bool noteDrawn_ = false;           // the window shows the note as it is laid out
+    std::optional<SDL_Rect> uncover_;  // where a note was that is to be drawn over
+    std::vector<std::uint32_t> notePixels_;
 };
 
 }  // namespace vexel::platform
