@@ -95,8 +95,9 @@ web-serve: web
 	cd build-web && python3 -m http.server 8640 --bind 127.0.0.1
 
 # The game for 64-bit Windows, cross-built with Debian's mingw-w64 and packed as players
-# get it: $(WINDOWS)/vexel-windows-x86_64.zip (vexel.exe, the shipped files, a README and
-# the licence); $(WINDOWS)/game holds the build and its run folder. SDL2, libpng, zlib and
+# get it: $(WINDOWS)/vexel-windows-x86_64.zip (vexel.exe, the shipped files, a README,
+# the licence, and the notices and source versions of the libraries in vexel.exe), checked;
+# $(WINDOWS)/game holds the build and its run folder. SDL2, libpng, zlib and
 # GoogleTest are built for Windows from Debian's sources first (once), and the picture
 # file comes from the tools built for this machine.
 WINDOWS ?= build-windows
@@ -111,6 +112,7 @@ windows: deps-windows
 	  -DVEXEL_TESTS=ON
 	cmake --build $(WINDOWS_GAME) -j $(JOBS) --target vexel stage-run windows-zip
 	cp $(WINDOWS_GAME)/vexel-windows-x86_64.zip $(WINDOWS)/
+	tests/windows/check_zip.sh $(WINDOWS)/vexel-windows-x86_64.zip $(WINDOWS)/deps
 
 # The unit tests built for Windows and run under Wine, in a Wine prefix of their own
 # (made at the first run), from their build folder as on Linux; no sound card is needed.

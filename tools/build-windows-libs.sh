@@ -6,7 +6,11 @@
 # posix thread model (cmake/windows-toolchain.cmake), and installs them into PREFIX:
 # include/, lib/*.a, lib/pkgconfig/*.pc and lib/cmake/ (SDL2's and GTest's CMake packages).
 #   tools/build-windows-libs.sh PREFIX        e.g. build-windows/deps
-# The sources are unpacked into PREFIX-src and built in PREFIX-build. Each library is
+# The source packages are found and downloaded by apt-get source with a configuration
+# of its own in PREFIX-apt (the machine's apt configuration is never changed), unpacked
+# into PREFIX-src and built in PREFIX-build. PREFIX/licences receives, for the zip, the
+# licence notices of every library linked into the game and of the compiler's runtime,
+# and sources.txt naming the source version of each. Each library is
 # built again only when its source package's version (for GoogleTest the installed
 # googletest package's), this script, the toolchain file or
 # PREFIX has changed: PREFIX/stamps/NAME records what the installed copy was built from.
@@ -63,7 +67,7 @@ install_packages() {
 versions_of() {
   local -a left rest
   local best version
-  mapfile -t left < <(apt-cache showsrc --only-source "$1" 2>/dev/null |
+  mapfile -t left < <(apt-cache "${apt_options[@]}" showsrc --only-source "$1" 2>/dev/null |
     awk '/^Version:/ { print $2 }')
   while [ "${#left[@]}" -gt 0 ]; do
     best=${left[0]}
@@ -83,32 +87,101 @@ have_source_lists() {
   [ -n "$(versions_of zlib)" ] && [ -n "$(versions_of libpng1.6)" ] && [ -n "$(versions_of libsdl2)" ]
 }
 
-# Lets apt-get source find the source packages: when no deb-src entry is there, one is
-# added for each archive and suite that /etc/apt/sources.list.d/debian.sources (or the
-# older /etc/apt/sources.list) names for binary packages, in a file of its own, and apt's
-# lists are read again.
-enable_sources() {
-  have_source_lists && return
-  local debian=/etc/apt/sources.list.d/debian.sources
-  local added=/etc/apt/sources.list.d/debian-src.sources
-  if ! grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
-      /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
-    if [ -f "$debian" ]; then
-      echo "Adding $added (Debian's source packages)"
-      sed -E 's/^Types:.*/Types: deb-src/' "$debian" | as_root tee "$added" >/dev/null
-    elif grep -Eqs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list; then
-      # A system set up the older way (as debootstrap leaves it): one line per archive.
-      echo "Adding /etc/apt/sources.list.d/debian-src.list (Debian's source packages)"
-      sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list |
-        as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+# The deb-src entries of apt's own configuration: one for each archive and suite of this
+# Debian release (VERSION_CODENAME, and its -updates and -security) that the machine's
+# sources name for binary packages, in both of apt's formats. Other archives are left
+# out, as they may carry no source packages.
+codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
+one_line_sources() {
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    awk -v codename="$codename" '
+      { sub(/#.*/, "") }
+      $1 != "deb" { next }
+      {
+        rest = $0
+        sub(/^[[:space:]]*deb[[:space:]]+/, "", rest)
+        options = ""
+        if (rest ~ /^\[/) {
+          options = substr(rest, 1, index(rest, "]")) " "
+          rest = substr(rest, index(rest, "]") + 1)
+          sub(/^[[:space:]]+/, "", rest)
+        }
+        split(rest, word, /[[:space:]]+/)
+        if (codename == "" || word[2] == codename || index(word[2], codename "-") == 1)
+          print "deb-src " options rest
+      }' "$file"
+  done | sort -u
+}
+deb822_sources() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    awk -v codename="$codename" '
+      BEGIN { RS = ""; FS = "\n" }
+      {
+        binary = 0; enabled = 1; ours = (codename == "")
+        for (i = 1; i <= NF; i++) {
+          field = tolower($i)
+          if (field ~ /^types:/ && (" " substr(field, 7) " ") ~ /[[:space:]]deb[[:space:]]/) binary = 1
+          if (field ~ /^enabled:[[:space:]]*no/) enabled = 0
+          if (field ~ /^suites:/) {
+            n = split(substr($i, 8), suite, /[[:space:]]+/)
+            for (j = 1; j <= n; j++)
+              if (suite[j] == codename || index(suite[j], codename "-") == 1) ours = 1
+          }
+        }
+        if (!binary || !enabled || !ours) next
+        for (i = 1; i <= NF; i++) {
+          line = $i
+          if (tolower(line) ~ /^types:/) line = "Types: deb-src"
+          print line
+        }
+        print ""
+      }' "$file"
+  done
+}
+
+# apt-get source works from a configuration of its own in $apt_dir: its own sources
+# (made from the machine's, above), its own lists and its own cache, read again with
+# apt-get update when the sources change or the lists are a day old. The machine's apt
+# configuration and lists are only read, never changed, and no root is needed.
+apt_dir="$prefix-apt"
+apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
+private_sources() {
+  local changed=0 file update_log="$apt_dir/update.log"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  one_line_sources >"$apt_dir/sources.list.new"
+  deb822_sources >"$apt_dir/sources.list.d/debian.sources.new"
+  if [ ! -s "$apt_dir/sources.list.new" ] && [ ! -s "$apt_dir/sources.list.d/debian.sources.new" ]; then
+    echo "apt names no Debian archive for ${codename:-this system} in /etc/apt/sources.list or /etc/apt/sources.list.d/: add one." >&2
+    exit 1
+  fi
+  for file in "$apt_dir/sources.list" "$apt_dir/sources.list.d/debian.sources"; do
+    if [ ! -s "$file.new" ]; then
+      rm -f "$file.new"
+      if [ -e "$file" ]; then rm -f "$file"; changed=1; fi
+    elif cmp -s "$file.new" "$file"; then
+      rm -f "$file.new"
     else
-      echo "No deb-src entry and no Debian archive named to make one from: add one for Debian's archive." >&2
-      exit 1
+      mv "$file.new" "$file"
+      changed=1
+    fi
+  done
+  if [ "$changed" -eq 1 ] || [ ! -f "$apt_dir/updated" ] || [ -n "$(find "$apt_dir/updated" -mmin +1440)" ] ||
+      ! have_source_lists; then
+    echo "Reading the lists of Debian's source packages into $apt_dir"
+    if apt-get "${apt_options[@]}" update -q >"$update_log" 2>&1; then
+      touch "$apt_dir/updated"
+    else
+      echo "apt-get update, for the source packages, did not read every list:" >&2
+      grep -E '^(E|W):' "$update_log" >&2 || tail -n 5 "$update_log" >&2
     fi
   fi
-  as_root apt-get update -q
   if ! have_source_lists; then
-    echo "apt knows no source package zlib, libpng1.6 or libsdl2 even after apt-get update." >&2
+    echo "apt knows no source package zlib, libpng1.6 or libsdl2 in the archives of $apt_dir/sources.list*." >&2
     exit 1
   fi
 }
@@ -119,7 +192,7 @@ enable_sources() {
 # remembered in $sources/NAME_VERSION.unavailable until apt's lists change.
 version_to_build() {
   local name=$1 version lists
-  lists=$(stat -c %Y /var/lib/apt/lists 2>/dev/null || echo 0)
+  lists=$(stat -c %Y "$apt_dir/lists" 2>/dev/null || echo 0)
   for version in $(versions_of "$name"); do
     local marker="$sources/${name}_${version#*:}.unavailable"
     if [ -f "$marker" ] && [ "$(cat "$marker")" = "$lists" ]; then continue; fi
@@ -136,11 +209,11 @@ download() {
   local name=$1 version=$2
   local log="$sources/$name.download.log"
   [ -f "$sources/${name}_${version#*:}.dsc" ] && return 0
-  (cd "$sources" && apt-get source -q --download-only --only-source "$name=$version") >"$log" 2>&1 &&
+  (cd "$sources" && apt-get "${apt_options[@]}" source -q --download-only --only-source "$name=$version") >"$log" 2>&1 &&
     return 0
   if grep -q '404 *Not Found' "$log"; then
     echo "$name: the archive does not serve source package $name $version; trying an older one" >&2
-    stat -c %Y /var/lib/apt/lists >"$sources/${name}_${version#*:}.unavailable"
+    stat -c %Y "$apt_dir/lists" >"$sources/${name}_${version#*:}.unavailable"
     return 1
   fi
   cat "$log" >&2
@@ -232,18 +305,42 @@ step_gtest() {
   echo "gtest: googletest $version built in $(($(date +%s) - start)) s"
 }
 
+# What vexel.exe holds of each library is told in $notices, for the zip: each library's
+# licence notices as Debian gives them (the copyright file of the source package it was
+# built from, or for the compiler's runtime the installed package's), with Windows' line
+# ends, and sources.txt, which names the source package and version of each.
+notices="$prefix/licences"
+
+# Puts FILE's text, with Windows' line ends, at NAME in $notices, unless it is there as it is.
+put_notice() {
+  local file=$1 name=$2
+  mkdir -p "$notices"
+  sed 's/\r*$/\r/' "$file" >"$notices/$name.new"
+  if cmp -s "$notices/$name.new" "$notices/$name"; then rm -f "$notices/$name.new"; else mv "$notices/$name.new" "$notices/$name"; fi
+}
+
+# The name each library's notices go by in the zip.
+label_of() {
+  case "$1" in
+    sdl2) echo SDL2 ;;
+    *) echo "$1" ;;
+  esac
+}
+
 # Builds library NAME from source package SOURCE with build_NAME unless its stamp says
 # that the installed copy was built from the same version in the same way (EXTRA: what
-# else it was built against).
+# else it was built against), and keeps its notices and what it was built from.
 step() {
-  local name=$1 source=$2 extra=${3:-} version key stamp start
+  local name=$1 source=$2 extra=${3:-} version key stamp start label newest
   stamp="$prefix/stamps/$name"
+  label=$(label_of "$name")
   start=$(date +%s)
   while true; do
     version=$(version_to_build "$source")
     key="$source $version $recipe $extra"
-    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ] && [ -f "$notices/$label.txt" ]; then
       echo "$name: $source $version is built already"
+      describe_source "$name" "$source" "$version" "$label"
       return
     fi
     if download "$source" "$version"; then break; fi
@@ -251,13 +348,92 @@ step() {
   unpack "$source" "$version"
   rm -f "$stamp"
   "build_$name"
+  put_notice "$sources/$source/debian/copyright" "$label.txt"
   mkdir -p "$prefix/stamps"
   echo "$key" >"$stamp"
   echo "$name: $source $version built in $(($(date +%s) - start)) s"
+  describe_source "$name" "$source" "$version" "$label"
+}
+
+# What library NAME (LABEL in the zip) was built from, for sources.txt, and whether it is
+# older than the newest version the archive names, which is said here too.
+describe_source() {
+  local name=$1 source=$2 version=$3 label=$4 newest
+  newest=$(versions_of "$source" | sed -n 1p)
+  {
+    echo "$label"
+    echo "  built from Debian's source package $source, version $version"
+    if [ "$version" != "$newest" ]; then
+      echo "  (not the newest, $newest: the archive does not serve its source)"
+      echo "$name: $source $version is older than the archive's newest, $newest, whose source the archive does not serve" >&2
+    fi
+    echo "  notices: licences/$label.txt"
+  } >"$notices/$label.source"
+}
+
+# The notices of the compiler's runtime that every program it links holds: LABEL names
+# them in the zip and WHAT says what they are; the installed packages that hold the
+# LIBRARY files the cross compiler links give their copyright files and versions.
+toolchain_notice() {
+  local label=$1 what=$2 library path package copyright=""
+  local -a packages=()
+  shift 2
+  for library in "$@"; do
+    path=$(realpath "$("$triplet-g++-posix" -print-file-name="$library")")
+    package=$(dpkg -S "$path" 2>/dev/null | sed -n 's/^\([^:,]*\)[:,].*/\1/p' | sed -n 1p)
+    if [ -z "$package" ]; then
+      echo "No installed package holds $path, which the cross compiler links as $library." >&2
+      exit 1
+    fi
+    case " ${packages[*]} " in *" $package "*) ;; *) packages+=("$package") ;; esac
+  done
+  {
+    echo "$what"
+    for package in "${packages[@]}"; do
+      dpkg-query -W -f='  built from Debian'"'"'s source package ${source:Package}, version ${source:Version}; installed as ${Package} ${Version}\n' "$package"
+      dpkg-query -W -f='${Built-Using}\n' "$package" | sed -n 's/^\(..*\)$/    with the sources of \1/p'
+    done
+    echo "  notices: licences/$label.txt"
+  } >"$notices/$label.source.new"
+  mv "$notices/$label.source.new" "$notices/$label.source"
+  # The binary packages of one source package carry one copyright file; each different
+  # one is kept.
+  for package in "${packages[@]}"; do
+    if [ ! -f "/usr/share/doc/$package/copyright" ]; then
+      echo "The installed package $package has no /usr/share/doc/$package/copyright." >&2
+      exit 1
+    fi
+    if [ -z "$copyright" ] || ! cmp -s "$copyright" "/usr/share/doc/$package/copyright"; then
+      copyright="/usr/share/doc/$package/copyright"
+      cat "$copyright"
+    fi
+  done >"$notices/$label.all"
+  put_notice "$notices/$label.all" "$label.txt"
+  rm -f "$notices/$label.all"
+}
+
+# sources.txt: what vexel.exe holds beside the game's own code, each part with what it
+# was built from.
+write_sources() {
+  local label
+  {
+    echo "What vexel.exe holds beside Vexel's own code (MIT, see LICENSE.txt)"
+    echo "================================================================="
+    echo
+    echo "These libraries are linked into vexel.exe. Each was built from the Debian"
+    echo "source package named here, and its licence notices, as Debian gives them,"
+    echo "are in the file named."
+    for label in SDL2 libpng zlib gcc mingw-w64; do
+      echo
+      cat "$notices/$label.source"
+    done
+  } >"$notices/sources.all"
+  put_notice "$notices/sources.all" sources.txt
+  rm -f "$notices/sources.all"
 }
 
 install_packages
-enable_sources
+private_sources
 mkdir -p "$sources" "$builds"
 # A change to how the libraries are built builds them again too, and so does another
 # prefix: the installed .pc and CMake files name the prefix's absolute path.
@@ -266,4 +442,8 @@ step zlib zlib
 step libpng libpng1.6 "$(cat "$prefix/stamps/zlib")"
 step sdl2 libsdl2
 step_gtest
+toolchain_notice gcc "libgcc and libstdc++ (GCC's runtime, under the GCC Runtime Library Exception)" \
+  libgcc.a libgcc_eh.a libstdc++.a
+toolchain_notice mingw-w64 "the mingw-w64 runtime and winpthreads" crt2.o libmingwex.a libmsvcrt.a libwinpthread.a
+write_sources
 echo "SDL2, libpng, zlib and GoogleTest for Windows are in $prefix ($SECONDS s in all)"
