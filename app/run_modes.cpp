@@ -70,9 +70,10 @@ int replayInWindow(Backend& window) { return replayOn(window, modeFile, modeSpee
 // A run in the window, which opens as the player left it last time.
 template <typename Run>
 int inWindow(Run run) {
-    platform::WindowSettings settings = loadSettings();
+    const SettingsAtStart start = loadSettings();
+    platform::WindowSettings settings = start.reading.settings;
     const int code = platform::runInWindow(run, settings, &measuredSpeed);
-    keepSettings(settings);
+    keepSettings(start, settings);
     return code;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The window's settings in their file: $XDG_CONFIG_HOME/vexel/settings, or
-// ~/.config/vexel/settings (on Windows %APPDATA%\Vexel\settings). Read at the start of a run in the window and kept at its end.
+// ~/.config/vexel/settings (on Windows %APPDATA%\Vexel\settings). Read at the start of a
+// run in the window; at its end only the values the run changed are written into the
+// file as it is then, so every line the player wrote, before or during the run, stays.
 
 #include <string>
 
@@ -11,11 +13,24 @@ namespace vexel::app {
 // The settings file's path; "" when there is no home folder to keep it in
 // (settings_place_*.cpp).
 std::string settingsPath();
+
+// What the file held when the run began: the settings the run starts from, and what tells
+// the run's changes from the player's at its end.
+struct SettingsAtStart {
+    platform::SettingsReading reading;
+    bool tooLarge = false;  // longer than the game reads: never written
+};
+
 // The settings as the file holds them (the defaults when there is none); what is wrong in
-// it is said on standard error, a line each.
-platform::WindowSettings loadSettings();
-// Written whole, through a temporary renamed over the old file, when they differ from
-// what the file holds; false after one line on standard error when they cannot be.
-bool keepSettings(const platform::WindowSettings& settings);
+// it is said on standard error, a line each. A temporary a killed write of the file left
+// beside it is removed.
+SettingsAtStart loadSettings();
+
+// The values `now` changed from the start into the file as it is now, each in its own
+// line, through a temporary renamed over the file (a link's target when the file is a
+// link); a value the player changed in the file meanwhile is theirs and stays. Nothing
+// is written when nothing changed; false after one line on standard error when the
+// changes cannot be kept.
+bool keepSettings(const SettingsAtStart& start, const platform::WindowSettings& now);
 
 }  // namespace vexel::app

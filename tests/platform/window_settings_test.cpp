@@ -1,6 +1,7 @@
 // The window's settings: the file read line by line (good lines taken, damaged and
-// unknown ones said and kept as they were), written back whole; and in a window (SDL's
-// dummy display), the keys of the player's choice and the window's own keys.
+// unknown ones and bindings of the game's own keys said, with the file's control
+// characters escaped); and in a window (SDL's dummy display), the keys of the player's
+// choice and the window's own keys.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,15 @@ TEST(WindowSettings, GoodLinesAreTakenAndOthersSaidAndKept) {
         {"key E = Jump", "settings line 17: the game has no key \"Jump\", ignored"},
         {"colour = red", "settings line 18: unknown setting \"colour\", ignored"},
         {"just words", "settings line 19: no \"name = value\", ignored"},
+        {"key Escape = Up", "settings line 20: \"Escape\" is one of the game's own keys and stays the game's, ignored"},
+        {"key Home = Left", "settings line 21: \"Home\" is one of the game's own keys and stays the game's, ignored"},
+        {"key F12 = Space", "settings line 22: \"F12\" is one of the game's own keys and stays the game's, ignored"},
+        {"key Keypad 8 = Down", "settings line 23: \"Keypad 8\" is one of the game's own keys and stays the game's, ignored"},
+        {"key Keypad Enter = Space",
+         "settings line 24: \"Keypad Enter\" is one of the game's own keys and stays the game's, ignored"},
+        {"k\x1b]0;title\x07\xc2\x9b = 1 # \x1b[2J", "settings line 25: unknown setting \"k\\x1b]0;title\\x07\\xc2\\x9b\", ignored"},
+        {"naïve = 1", "settings line 26: unknown setting \"naïve\", ignored"},
+        {"key 1 = Enter", ""},
     };
     std::string text;
     std::vector<std::string> expected;
@@ -56,20 +66,13 @@ TEST(WindowSettings, GoodLinesAreTakenAndOthersSaidAndKept) {
     EXPECT_EQ(read.height, 960);
     EXPECT_EQ(read.scaling, Scaling::sharp);
     EXPECT_EQ(read.volume, 40);
-    ASSERT_EQ(read.aliases.size(), 3u);
+    ASSERT_EQ(read.aliases.size(), 4u);
     EXPECT_EQ(read.aliases[0].sym, SDLK_w);
     EXPECT_EQ(read.aliases[0].stroke.scanCode, 0x48);
     EXPECT_EQ(read.aliases[1].sym, SDLK_KP_5);
     EXPECT_EQ(read.aliases[1].stroke.character, ' ');
     EXPECT_EQ(read.aliases[2].stroke.scanCode, 0x44);
-
-    // Written back, the file reads as the same settings, and keeps the lines it did not
-    // understand as the player wrote them.
-    const std::string written = writeSettings(read);
-    const SettingsReading again = readSettings(written);
-    EXPECT_EQ(writeSettings(again.settings), written);
-    EXPECT_EQ(again.settings.otherLines, read.otherLines);
-    EXPECT_NE(written.find("\njust words\n"), std::string::npos) << written;
+    EXPECT_EQ(read.aliases[3].sym, SDLK_1);
     EXPECT_EQ(readSettings("").settings.volume, 100) << "no file: the defaults";
 }
 

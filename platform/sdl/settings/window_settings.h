@@ -11,9 +11,13 @@
 //   volume = 80              0 (silent) to 100 (full), in per cent
 //   key W = Up               a key (by SDL's name) that acts as one of the game's
 //
-// A value may be followed by a # and a comment. A line that is damaged or unknown is ignored with one line on standard error and kept
-// in the file as it was; it is never fatal.
+// A value may be followed by a # and a comment. A line that is damaged or unknown is
+// ignored with one line on standard error and kept in the file as it was; it is never
+// fatal. The file is the player's: a run changes only the values it changed, each in its
+// own line, and keeps every other byte.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,17 +47,49 @@ struct WindowSettings {
     Scaling scaling = Scaling::whole;
     int volume = 100;
     std::vector<KeyAlias> aliases;
-    std::vector<std::string> otherLines;  // not understood: kept as they were
 };
+
+// The settings a run can change, in the order a new file lists them.
+enum class Setting : std::uint8_t { fullScreen, window, scaling, volume };
+inline constexpr std::array<Setting, 4> changeableSettings{Setting::fullScreen, Setting::window, Setting::scaling,
+                                                           Setting::volume};
 
 // The game's key that `target` names ("Up", "Enter", "F1", "P"...), if any.
 std::optional<KeyStroke> gameKeyNamed(std::string_view target);
 
+// Where a value stands in the file's text: its bytes, without the spaces and the comment
+// around it.
+struct ValuePlace {
+    std::size_t begin = 0, size = 0;
+};
+
 struct SettingsReading {
     WindowSettings settings;
     std::vector<std::string> complaints;  // one line each, for standard error
+    // The value of each changeable setting in the last good line of it; none when no
+    // line gives it.
+    std::array<std::optional<ValuePlace>, changeableSettings.size()> places;
 };
+// A UTF-8 byte order mark before the first line is passed over; lines may end in LF or
+// CR LF.
 SettingsReading readSettings(std::string_view text);
-std::string writeSettings(const WindowSettings& settings);
+
+// The setting's value as a line of the file writes it ("yes", "1280 x 960", "sharp",
+// "80"); "" when there is none to write (a window size never set).
+std::string valueText(const WindowSettings& settings, Setting setting);
+
+struct SettingChange {
+    Setting setting;
+    std::string value;  // as valueText writes it
+};
+// The file's text with the changes made in it: each value in place of the old one in the
+// line that gave it (the rest of that line, its comment too, as it was), or in a line of
+// its own at the end, ended as the text's lines are; every other byte as it was. A text
+// that was empty begins with a short header.
+std::string withChanges(std::string_view text, const std::vector<SettingChange>& changes);
+
+// The text with each control character (and each byte that is no whole UTF-8 character)
+// shown as \xNN, for a message on a terminal.
+std::string printable(std::string_view text);
 
 }  // namespace vexel::platform
