@@ -10,12 +10,47 @@ Module.vexelRequire = function (owner, path) {
   var value = path.split('.').slice(1).reduce(function (at, name) { return at && at[name]; }, owner);
   if (typeof value === 'function') return;
   var message = 'vexel: the page cannot start: this build of the runtime has no ' + path;
-  console.error(message);
-  var ended = document.getElementById('ended');
-  ended.textContent = message;
-  ended.style.display = 'block';
+  Module.vexelCannotLoad(message, message);
   throw new Error(message);
 };
+Module.vexelSayEnded = function (sentence) {
+  var ended = document.getElementById('ended');
+  ended.textContent = sentence;
+  ended.style.display = 'block';
+};
+
+// A program that cannot load (vexel.wasm or vexel.data missing, blocked or damaged, or a
+// browser without WebAssembly) would leave the page black with the reason in the console
+// alone: the page says it in one sentence, with what to try, the first reason only.
+Module.vexelStarted = false;
+Module.vexelCannotLoad = function (sentence, said) {
+  if (Module.vexelLoadFailed) return;
+  Module.vexelLoadFailed = true;
+  console.error(said);
+  Module.vexelSayEnded(sentence);
+};
+Module.vexelNotArrived = 'The game could not be loaded: a file of it did not arrive whole. ' +
+  'Reload the page; if that does not help, try again later, or without an add-on that blocks downloads.';
+if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+  Module.vexelCannotLoad('This browser cannot run the game: it has no WebAssembly, or it is turned off. ' +
+                         'Turn it on, or use a current Firefox, Chrome, Edge or Safari.', 'vexel: no WebAssembly here');
+}
+// The runtime gives up on a program that did not arrive or does not compile here...
+Module.onAbort = function (what) {
+  if (!Module.vexelStarted) Module.vexelCannotLoad(Module.vexelNotArrived, 'vexel: the program cannot load: ' + what);
+  else Module.vexelSayEnded('The game stopped with an error. Reload the page to play again.');
+};
+// ... and a script or the data that did not arrive, or a download of the program that
+// was refused, is an error of the page before the program starts (a file's own error
+// event, caught on its way to the page, or a promise that nothing waited for).
+window.addEventListener('error', function (event) {
+  if (Module.vexelStarted) return;
+  const file = event.target && event.target.src;
+  Module.vexelCannotLoad(Module.vexelNotArrived, 'vexel: the game cannot load: ' + (file ? file + ' did not arrive' : event.message));
+}, true);
+window.addEventListener('unhandledrejection', function (event) {
+  if (!Module.vexelStarted) Module.vexelCannotLoad(Module.vexelNotArrived, 'vexel: the game cannot load: ' + event.reason);
+});
 
 Module.canvas = document.getElementById('screen');
 Module.canvas.width = width;
@@ -67,6 +102,44 @@ Module.vexelFullScreen = function () {
   else document.documentElement.requestFullscreen().catch(function () {});
 };
 Module.canvas.addEventListener('dblclick', Module.vexelFullScreen);
+
+// The keyboard. While the game (the canvas, or nothing in particular) has focus, the
+// game's keys reach it; while one of the page's controls has it, keys go to that
+// control. Tab and Shift+Tab go round the controls and back to the game, which has the
+// focus at the start. A control used with a finger or the mouse gives the focus back to
+// the game, so the next key plays.
+Module.vexelControls = function () {
+  return Array.prototype.filter.call(document.querySelectorAll('#bar button, #bar select'), function (control) {
+    return control.offsetParent !== null;
+  });
+};
+Module.vexelGameHasFocus = function (event) {
+  const target = event.target;
+  return !(target instanceof Element) || target === Module.canvas || target.id === 'typing' ||
+         !target.closest('#bar');
+};
+Module.vexelFocusGame = function () { Module.canvas.focus({preventScroll: true}); };
+window.addEventListener('keydown', function (event) {
+  if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
+  const controls = Module.vexelControls();
+  if (controls.length === 0) return;
+  const leaving = event.shiftKey ? controls[0] : controls[controls.length - 1];
+  const fromGame = Module.vexelGameHasFocus(event);
+  if (fromGame || event.target === leaving) {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    if (!fromGame) Module.vexelFocusGame();
+    else (event.shiftKey ? controls[controls.length - 1] : controls[0]).focus();
+  }
+}, true);
+document.getElementById('bar').addEventListener('pointerdown', function (event) {
+  if (event.target.closest('button, select')) Module.vexelPointerUsed = true;
+});
+Module.vexelAfterControl = function () {
+  if (Module.vexelPointerUsed) Module.vexelFocusGame();
+  Module.vexelPointerUsed = false;
+};
+Module.vexelFocusGame();
 
 // Pads through the browser's Gamepad API, in its standard mapping, with the buttons
 // standing for what they do on the desktop. The browser gives a pad's state only when
@@ -145,9 +218,22 @@ document.querySelectorAll('.touch button[data-key]').forEach(Module.vexelTouch.h
     if (document.activeElement === typing) typing.blur();
     else { ready(); typing.focus(); }
   });
+  // A keyboard that composes words (as phones' do) sends each step of a word as input
+  // ("a", "ab", "abc"): only the text it commits at the composition's end is typed, once.
+  let composing = false;
+  const type = function (text) {
+    Array.from(text).forEach(function (character) { Module.vexelTouch.press(character); });
+  };
+  typing.addEventListener('compositionstart', function () { composing = true; });
+  typing.addEventListener('compositionend', function (event) {
+    composing = false;
+    if (event.data) type(event.data);
+    ready();
+  });
   typing.addEventListener('input', function (event) {
+    if (composing || event.isComposing || event.inputType === 'insertCompositionText') return;
     if (event.inputType === 'deleteContentBackward') Module.vexelTouch.press('Backspace');
-    else if (event.data) Array.from(event.data).forEach(function (character) { Module.vexelTouch.press(character); });
+    else if (event.data) type(event.data);
     ready();
   });
 })();
@@ -218,17 +304,26 @@ Module.vexelReplays = {
     FS.writeFile(this.folder + '/' + name, bytes);
     this.opened = name;
     this.say('');
+    Module.vexelPointerUsed = false;
+    Module.vexelFocusGame();  // Escape twice stops the replay
     Module.vexelClosing = true;
     document.getElementById('ended').style.display = 'none';
     if (Module.vexelWake) { const wake = Module.vexelWake; Module.vexelWake = null; wake(); }
     if (this.waiting) { const wake = this.waiting; this.waiting = null; wake(); }
   }
 };
-document.getElementById('keep-run').addEventListener('click', function () { Module.vexelReplays.download(); });
+document.getElementById('keep-run').addEventListener('click', function () {
+  Module.vexelReplays.download();
+  Module.vexelAfterControl();
+});
+document.getElementById('play-replay').addEventListener('click', function () {
+  document.getElementById('open-replay').click();
+});
 document.getElementById('open-replay').addEventListener('change', function (event) {
   if (event.target.files.length > 0) Module.vexelReplays.open(event.target.files[0]);
   event.target.value = '';
 });
+document.getElementById('replay-speed').addEventListener('change', Module.vexelAfterControl);
 document.addEventListener('dragover', function (event) {
   event.preventDefault();
   document.body.classList.add('dropping');
@@ -324,8 +419,13 @@ Module.vexelFolder = {
       transaction.onerror = transaction.onabort = function () { reject(transaction.error); };
     });
   },
+  // Said once, in the console and on the page: the game plays on, but forgets.
   warn: function (error) {
-    if (!this.warned) console.error('vexel: the game folder cannot be kept in this browser: ' + error);
+    if (!this.warned) {
+      console.error('vexel: the game folder cannot be kept in this browser: ' + error);
+      document.getElementById('notice').textContent = 'This browser keeps no files for this page (a private ' +
+        'window, or storage turned off): high scores and saved games are lost when the page closes.';
+    }
     this.warned = true;
   },
   // Every kept file into the folder, at the start.
@@ -421,6 +521,7 @@ Module.preRun.push(function () {
   Module.vexelFolder.load().then(function () { removeRunDependency('game-folder'); });
 });
 Module.onRuntimeInitialized = function () {
+  Module.vexelStarted = true;
   VexelFacts.shippedFiles.forEach(function (name) {
     const target = '/vexel/' + name;
     if (name === VexelFacts.highScoreFile && FS.analyzePath(target).exists) return;

@@ -44,6 +44,9 @@ EM_JS(void, pageStart, (), {
     };
     Module.vexelPushKey = push;
     window.addEventListener('keydown', event => {
+        // A control of the page that has the focus takes its own keys; a word that a
+        // keyboard is composing arrives as text when it is committed (page.js).
+        if (!Module.vexelGameHasFocus(event) || event.isComposing || event.keyCode === 229) return;
         if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
             event.preventDefault();
             Module.vexelFullScreen();

@@ -316,5 +316,133 @@ if (said !== 'vexel: the page cannot start: this build of the runtime has no FS.
   fail('a runtime without FS.chdir was not named in one line');
 await lacking.close();
 
+// A program that cannot load: the page says so in one sentence, with what to try.
+const notArrived = 'The game could not be loaded: a file of it did not arrive whole. ' +
+  'Reload the page; if that does not help, try again later, or without an add-on that blocks downloads.';
+const noWasm = 'This browser cannot run the game: it has no WebAssembly, or it is turned off. ' +
+  'Turn it on, or use a current Firefox, Chrome, Edge or Safari.';
+const loadFailures = [
+  ['vexel.wasm missing', 'vexel.wasm', (request) => request.respond({status: 404, body: ''}), notArrived],
+  ['vexel.wasm blocked', 'vexel.wasm', (request) => request.abort('blockedbyclient'), notArrived],
+  ['vexel.wasm damaged', 'vexel.wasm', (request) => request.respond({status: 200, contentType: 'application/wasm',
+                                                                   body: Buffer.from('\0asm damaged')}), notArrived],
+  ['vexel.data missing', 'vexel.data', (request) => request.respond({status: 404, body: ''}), notArrived],
+  ['vexel.js missing', 'vexel.js', (request) => request.respond({status: 404, body: ''}), notArrived],
+  ['no WebAssembly', null, null, noWasm],
+];
+for (const [what, file, answer, sentence] of loadFailures) {
+  // A context of its own, where no service worker of the site answers in the server's place.
+  const context = await browser.createBrowserContext();
+  const failing = await context.newPage();
+  if (file) {
+    await failing.setRequestInterception(true);
+    failing.on('request', request => request.url().endsWith('/' + file) ? answer(request) : request.continue());
+  } else {
+    await failing.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  }
+  await failing.goto(url);
+  const said = await failing.waitForFunction(() => {
+    const ended = document.getElementById('ended');
+    return ended.style.display === 'block' && ended.textContent;
+  }, {timeout: 10000}).then(handle => handle.jsonValue(), () => '');
+  console.log(`${what}: the page says ${JSON.stringify(said)}`);
+  if (said !== sentence) fail(`${what}: the page does not say why the game cannot load`);
+  await context.close();
+}
+
+// The page from the keyboard: the game has the focus at the start and takes its keys;
+// Tab and Shift+Tab go round the replay controls and back to the game; a control with
+// the focus takes its own keys (Enter and Space press a button, an arrow changes the
+// speed) and none of them reaches the game. The canvas has a name, and the typing box
+// for a phone's keyboard is not there on a desktop.
+const keysPage = await browser.newPage();
+await keysPage.setViewport({width: 1400, height: 1050});
+keysPage.on('pageerror', error => fail('the keyboard page: ' + error.message));
+await keysPage.goto(url);
+if (await waitFor(66, 92, 'FF0000', 'the splash, for the keyboard', 15, keysPage)) {
+  await keysPage.evaluate(() => {
+    window.gameKeys = [];
+    const keys = Module.vexelKeys;
+    keys.push = function (key) { window.gameKeys.push(key[0] || key[1]); return Array.prototype.push.call(this, key); };
+    window.downloads = 0;
+    Module.vexelReplays.download = () => { ++window.downloads; };
+  });
+  const focused = () => keysPage.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  const taken = () => keysPage.evaluate(() => window.gameKeys.splice(0));
+  const journey = [
+    // [keys pressed, the focus after them, keys that reached the game]
+    [[], 'screen', []],
+    [['x'], 'screen', [120]],
+    [['Tab'], 'keep-run', []],
+    [['Enter', 'Space', 'x'], 'keep-run', []],
+    [['Tab'], 'play-replay', []],
+    [['Tab'], 'replay-speed', []],
+    [['ArrowDown'], 'replay-speed', []],
+    [['Tab'], 'screen', []],
+    [['ArrowLeft'], 'screen', [75]],
+    [['Shift+Tab'], 'replay-speed', []],
+    [['Shift+Tab', 'Shift+Tab', 'Shift+Tab'], 'screen', []],
+  ];
+  for (const [pressed, focus, reached] of journey) {
+    for (const name of pressed) {
+      const [modifier, key] = name.includes('+') ? name.split('+') : [null, name];
+      if (modifier) await keysPage.keyboard.down(modifier);
+      await keysPage.keyboard.press(key);
+      if (modifier) await keysPage.keyboard.up(modifier);
+      await sleep(80);
+    }
+    const now = await focused(), keys = await taken();
+    if (now !== focus || JSON.stringify(keys) !== JSON.stringify(reached))
+      fail(`after ${pressed.join(', ') || 'the start'} the focus is on ${now} and the game took ${JSON.stringify(keys)}, ` +
+           `not ${focus} and ${JSON.stringify(reached)}`);
+  }
+  const state = await keysPage.evaluate(() => ({
+    downloads: window.downloads, speed: document.getElementById('replay-speed').value,
+    typing: getComputedStyle(document.getElementById('typing')).display,
+    button: document.getElementById('play-replay').tagName,
+  }));
+  console.log('from the keyboard: ' + JSON.stringify(state));
+  if (state.downloads !== 2) fail(`Enter and Space on "Download this run" downloaded ${state.downloads} times, not twice`);
+  if (state.speed !== '2') fail(`Down on the speed list chose ${state.speed}, not 2`);
+  if (state.typing !== 'none') fail('the typing box is there on a desktop');
+  if (state.button !== 'BUTTON') fail('"Play a replay" is no button');
+  // Enter on "Play a replay..." opens the file chooser.
+  await keysPage.focus('#play-replay');
+  const chooser = keysPage.waitForFileChooser({timeout: 3000}).then(() => true, () => false);
+  await keysPage.keyboard.press('Enter');
+  if (!await chooser) fail('Enter on "Play a replay" did not open the file chooser');
+  const canvas = await keysPage.$('#screen');
+  const named = await keysPage.accessibility.snapshot({root: canvas, interestingOnly: false});
+  console.log(`the canvas for assistive technology: ${JSON.stringify(named && {role: named.role, name: named.name})}`);
+  if (!named || !named.name) fail('the canvas has no accessible name');
+}
+await keysPage.close();
+
+// Without IndexedDB (a private window, storage turned off), or with one that refuses to
+// open: the page says once that scores and saves are not kept, and the game plays.
+const noStorage = [
+  ['no IndexedDB', () => { delete window.indexedDB; }],
+  ['an IndexedDB that refuses', () => {
+    IDBFactory.prototype.open = function () {
+      const request = {};
+      setTimeout(() => { request.error = new DOMException('refused', 'InvalidStateError'); request.onerror?.(); });
+      return request;
+    };
+  }],
+];
+for (const [what, take] of noStorage) {
+  const bare = await browser.newPage();
+  await bare.setViewport({width: 1400, height: 1050});
+  bare.on('pageerror', error => fail(`${what}: the page: ${error.message}`));
+  await bare.evaluateOnNewDocument(take);
+  await bare.goto(url);
+  const plays = await waitFor(66, 92, 'FF0000', `the splash with ${what}`, 15, bare);
+  const notice = await bare.evaluate(() => document.getElementById('notice').textContent);
+  console.log(`${what}: the game ${plays ? 'plays' : 'does not play'}; the page says ${JSON.stringify(notice)}`);
+  if (!/high scores and saved games are lost when the page closes/.test(notice) || notice.split('. ').length !== 1)
+    fail(`${what}: the page does not say once that nothing is kept`);
+  await bare.close();
+}
+
 await browser.close();
 process.exit(failed ? 1 : 0);
