@@ -72,9 +72,9 @@ SettingsAtStart loadSettings() {
     removeLeftovers(file);
     const TextFile read = readLines(file);
     SettingsAtStart start{platform::readSettings(read.contents), read.cut};
-    for (const std::string& complaint : start.reading.complaints) std::fprintf(stderr, "vexel: %s\n", complaint.c_str());
+    for (const std::string& complaint : start.reading.complaints) say(complaint);
     if (start.tooLarge)
-        say("settings: " + path + " is longer than 64 KB: only its whole lines before that are read, and the game never writes it");
+        say("settings: " + path + " is longer than 64 KB: its whole lines up to there are read, and the game never writes it");
     return start;
 }
 
@@ -83,6 +83,7 @@ bool keepSettings(const SettingsAtStart& start, const WindowSettings& now) {
     if (path.empty()) return false;
     const std::filesystem::path file = followed(path);
     removeLeftovers(file);
+    // A run that changed nothing leaves the file as it is, without reading it again.
     if (changesToKeep(start, start.reading, now).empty()) return true;
     const TextFile read = readLines(file);
     std::error_code error;
@@ -93,8 +94,8 @@ bool keepSettings(const SettingsAtStart& start, const WindowSettings& now) {
     }
     const std::vector<SettingChange> changes = changesToKeep(start, platform::readSettings(read.contents), now);
     if (changes.empty()) return true;
-    if (makeFoldersOf(utf8Of(file)) && DiskFiles().replace(utf8Of(file), platform::withChanges(read.contents, changes)))
-        return true;
+    const std::string text = platform::withChanges(read.contents, changes);
+    if (makeFoldersOf(utf8Of(file)) && DiskFiles().replace(utf8Of(file), text)) return true;
     say("the settings could not be kept in " + path);
     return false;
 }

@@ -76,16 +76,16 @@ std::string readValue(Setting setting, std::string_view value, WindowSettings& s
     return "";
 }
 
-// The keys the game's description gives to the game, and their keypad counterparts, and
-// the window's full screen and picture keys: a binding of one of them would take it from
-// the game (Escape twice must always end a replay), so none is bound.
+// The keys the game reads as its own, their keypad counterparts, and the window's full
+// screen and picture keys: a binding of one of them would take it from the game (Escape
+// twice must always end a replay), so none is bound.
 bool gamesOwnKey(SDL_Keycode sym) {
     static constexpr SDL_Keycode owned[] = {
-        SDLK_ESCAPE,   SDLK_RETURN,   SDLK_UP,      SDLK_DOWN,     SDLK_LEFT,    SDLK_RIGHT,  SDLK_SPACE,
-        SDLK_BACKSPACE, SDLK_TAB,     SDLK_HOME,    SDLK_END,      SDLK_PAGEUP,  SDLK_PAGEDOWN, SDLK_INSERT,
-        SDLK_DELETE,   SDLK_KP_ENTER, SDLK_KP_SPACE, SDLK_KP_BACKSPACE, SDLK_KP_TAB, SDLK_KP_0, SDLK_KP_1,
-        SDLK_KP_2,     SDLK_KP_3,     SDLK_KP_4,    SDLK_KP_6,     SDLK_KP_7,    SDLK_KP_8,   SDLK_KP_9,
-        SDLK_KP_PERIOD,
+        SDLK_ESCAPE, SDLK_RETURN,   SDLK_UP,       SDLK_DOWN,         SDLK_LEFT,   SDLK_RIGHT,
+        SDLK_SPACE,  SDLK_BACKSPACE, SDLK_TAB,     SDLK_HOME,         SDLK_END,    SDLK_PAGEUP,
+        SDLK_PAGEDOWN, SDLK_INSERT, SDLK_DELETE,   SDLK_KP_ENTER,     SDLK_KP_SPACE, SDLK_KP_BACKSPACE,
+        SDLK_KP_TAB, SDLK_KP_0,     SDLK_KP_1,     SDLK_KP_2,         SDLK_KP_3,   SDLK_KP_4,
+        SDLK_KP_6,   SDLK_KP_7,     SDLK_KP_8,     SDLK_KP_9,         SDLK_KP_PERIOD,
     };
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return true;
     for (const SDL_Keycode key : owned)
@@ -123,11 +123,13 @@ std::string readLine(std::string_view text, std::string_view line, SettingsReadi
         if (why.empty()) reading.places[static_cast<std::size_t>(*setting)] = placeIn(text, value);
         return why;
     }
-    if (name.size() > 4 && sameWord(name.substr(0, 4), "key ")) return readKey(trimmed(name.substr(4)), value, reading.settings);
+    if (name.size() > 4 && sameWord(name.substr(0, 4), "key "))
+        return readKey(trimmed(name.substr(4)), value, reading.settings);
     return "unknown setting \"" + printable(name) + "\"";
 }
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view newFileHeader = "# Vexel's window settings, kept by the game and yours to edit. See the README.";
 
 std::string_view lineEndingOf(std::string_view text) {
     const std::size_t end = text.find('\n');
@@ -212,11 +214,14 @@ std::string withChanges(std::string_view text, const std::vector<SettingChange>&
         else
             added += settingNames[static_cast<std::size_t>(change.setting)] + (" = " + change.value) + std::string(ending);
     }
-    std::sort(inPlace.begin(), inPlace.end(), [](const auto& a, const auto& b) { return a.first.begin > b.first.begin; });
+    std::sort(inPlace.begin(), inPlace.end(),
+              [](const auto& a, const auto& b) { return a.first.begin > b.first.begin; });
     for (const auto& [place, value] : inPlace) result.replace(place.begin, place.size, *value);
     if (added.empty()) return result;
-    if (result.empty()) result = "# Vexel's window settings, kept by the game and yours to edit. See the README." + std::string(ending);
-    else if (result.back() != '\n') result += ending;
+    if (result.empty())
+        result = std::string(newFileHeader) + std::string(ending);
+    else if (result.back() != '\n')
+        result += ending;
     return result + added;
 }
 
