@@ -360,12 +360,14 @@ step() {
 describe_source() {
   local name=$1 source=$2 version=$3 label=$4 newest
   newest=$(versions_of "$source" | sed -n 1p)
+  if [ "$version" != "$newest" ]; then
+    echo "$name: $source $version is older than the archive's newest, $newest, whose source the archive does not serve"
+  fi
   {
     echo "$label"
     echo "  built from Debian's source package $source, version $version"
     if [ "$version" != "$newest" ]; then
       echo "  (not the newest, $newest: the archive does not serve its source)"
-      echo "$name: $source $version is older than the archive's newest, $newest, whose source the archive does not serve" >&2
     fi
     echo "  notices: licences/$label.txt"
   } >"$notices/$label.source"
