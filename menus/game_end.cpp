@@ -50,9 +50,9 @@ void drawNameLine(const std::string& name) {
 }
 
 // Characters 32 to 122 are typed, Backspace takes one back; Enter or the twentieth
-// character ends the entry. A key that comes as 0 and a scan code (an arrow, Delete, a
-// function key) types nothing: its scan code is read with it and dropped, where it
-// would otherwise type a letter (Left an M, Down a P).
+// character ends the entry. A key that comes as 0 and a scan code is read one character
+// at a time, as any other: the 0 types nothing and the scan code types its character
+// (Page Down a Q, Home a G, Left a K).
 std::string enterName() {
     zoomFrame(100, 185, 540, 315);
     clearBox(101, 186, 539, 314);
@@ -65,10 +65,6 @@ std::string enterName() {
     std::string name;
     do {
         lastKey = ReadKey();
-        if (lastKey == 0) {
-            ReadKey();
-            continue;
-        }
         if (lastKey >= 32 && lastKey <= 122) name += static_cast<char>(lastKey);
         if (lastKey == key::backspace && !name.empty()) name.pop_back();
         drawNameLine(name);

@@ -92,17 +92,18 @@ TEST_F(GameEndTest, TheFileIsWrittenByteForByte) {
     EXPECT_EQ(countPixels(208, 296, 432, 304, 12), 0) << "no failure line";
 }
 
-// Arrows, Delete and the function keys come as 0 and a scan code; the scan codes are
-// letters and signs (Down P, Left K, Right M, Delete S, F1 ;) and must type nothing.
-TEST_F(GameEndTest, ExtendedKeysTypeNothingInTheName) {
+// Arrows, Delete, the function keys, Home and the page keys come as 0 and a scan code;
+// the 0 types nothing and the scan code types the letter or sign of its code (Down P,
+// Up H, Left K, Right M, Delete S, F1 ;, F10 D, Page Down Q, Home G, Page Up I).
+TEST_F(GameEndTest, ExtendedKeysTypeTheCharactersOfTheirScanCodesInTheName) {
     score = 1000;
     typeLater("x");
     const std::uint64_t at = machine.millis() + 100'000;
     machine.type("A", at);
-    for (std::uint8_t scan : {0x50, 0x48, 0x4B, 0x4D, 0x53, 0x3B, 0x44}) machine.typeExtended(scan, at);
+    for (std::uint8_t scan : {0x50, 0x48, 0x4B, 0x4D, 0x53, 0x3B, 0x44, 0x51, 0x47, 0x49}) machine.typeExtended(scan, at);
     machine.type("l\r\x1B", at);
     gameEnd('o');
-    EXPECT_EQ(readHighScores("vexel.his")[1].name, "Al");
+    EXPECT_EQ(readHighScores("vexel.his")[1].name, "APHKMS;DQGIl");
 }
 
 TEST_F(GameEndTest, TwentyCharactersEndTheNameWithoutEnter) {

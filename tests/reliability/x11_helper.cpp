@@ -10,6 +10,10 @@
 //                                              rectangle
 //   x11_helper watch WINDOW SECONDS X Y W H    prints the times between changes of the
 //                                              window's rectangle
+//   x11_helper seen WINDOW X Y RRGGBB SECONDS  waits for the window's pixel to take the
+//                                              colour and then to lose it, within SECONDS;
+//                                              prints how long each took (a note that
+//                                              comes and goes by itself)
 //   x11_helper start NAME PROGRAM [ARGUMENT...] starts the program and prints the time
 //                                              from its start to the first picture (the
 //                                              first drawing that leaves its window, named
@@ -260,6 +264,36 @@ int watch(Display* display, Window window, double seconds, const Area& area) {
     return 0;
 }
 
+// The window's pixel, 0xRRGGBB; -1 when it cannot be read.
+long pixelOf(Display* display, Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    const long pixel = static_cast<long>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixel;
+}
+
+// Looked at every 2 ms: a look costs the display one pixel, so a note shown for a second
+// is seen even on a loaded machine.
+int seenAndGone(Display* display, Window window, int x, int y, long colour, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    double seen = -1;
+    while (millisSince(start) < seconds * 1000) {
+        const bool there = pixelOf(display, window, x, y) == colour;
+        if (seen < 0 && there) seen = millisSince(start);
+        if (seen >= 0 && !there) {
+            std::printf("seen after %.0f ms, gone %.0f ms later\n", seen, millisSince(start) - seen);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (seen < 0)
+        std::printf("never seen\n");
+    else
+        std::printf("seen after %.0f ms, never gone\n", seen);
+    return 1;
+}
+
 // The first top-level window of that name that is mapped, or 0.
 Window mappedWindowNamed(Display* display, const char* name) {
     Window root = 0, parent = 0, *children = nullptr;
@@ -348,7 +382,7 @@ int startProgram(Display* display, const char* name, char** program) {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: x11_helper close WINDOW | storm WINDOW SECONDS RATE SEED | window-storm WINDOW COUNT |"
-                             " latency WINDOW KEYS X Y W H | watch WINDOW SECONDS X Y W H\n");
+                             " latency WINDOW KEYS X Y W H | watch WINDOW SECONDS X Y W H | seen WINDOW X Y RRGGBB SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -367,6 +401,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "window-storm") == 0 && argc == 4) result = windowStorm(display, window, std::atoi(argv[3]));
     if (std::strcmp(argv[1], "storm") == 0 && argc == 6)
         result = storm(display, window, std::atof(argv[3]), std::atoi(argv[4]), static_cast<unsigned>(std::atoi(argv[5])));
+    if (std::strcmp(argv[1], "seen") == 0 && argc == 7)
+        result = seenAndGone(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::strtol(argv[5], nullptr, 16),
+                             std::atof(argv[6]));
     if (argc == 8) {
         const Area area{std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
         if (std::strcmp(argv[1], "latency") == 0) result = latency(display, window, std::atoi(argv[3]), area);
