@@ -85,11 +85,12 @@ bool keepSettings(const SettingsAtStart& start, const WindowSettings& now) {
     removeLeftovers(file);
     // A run that changed nothing leaves the file as it is, without reading it again.
     if (changesToKeep(start, start.reading, now).empty()) return true;
+    if (start.tooLarge) return false;  // said at the start
     const TextFile read = readLines(file);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (read.cut || (!error && size != read.contents.size())) {
-        if (!start.tooLarge) say("settings: " + path + " could not be read whole again, so the game did not write it");
+        say("settings: " + path + " could not be read whole again, so the game did not write it");
         return false;
     }
     const std::vector<SettingChange> changes = changesToKeep(start, platform::readSettings(read.contents), now);

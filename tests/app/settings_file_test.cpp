@@ -125,6 +125,8 @@ TEST_F(SettingsFileTest, ARunWritesOnlyWhatItChangedAndKeepsEveryOtherByte) {
          "unknown setting \"colour\\x1b[31m\""},
         {"a file longer than 64 KB: whole lines read, never written", tooLong, softer, nullptr, tooLong, 40,
          "is longer than 64 KB"},
+        {"a file made longer than 64 KB meanwhile is not written", "volume = 40\n", softer, tooLong.c_str(), tooLong, 40,
+         "could not be read whole again"},
     };
     for (const auto& c : cases) {
         fs::remove(path());
