@@ -95,6 +95,10 @@ read -r box blue < <(pixels 351 240 360 210)
 # Backspace answers the box, and is nothing to an empty name if the box was gone already.
 [ "$box $blue" = "FFFFFF 5555FF" ] && press BackSpace
 wait_for 102 250 FFFFFF "the name entry"
+# Downs that came after the box typed "P"s (Down's second code) into the name: erased first.
+erase=()
+for _ in $(seq 20); do erase+=(BackSpace); done
+press "${erase[@]}"
 press W i n e Return
 wait_for 10 10 00AAAA "the high-score table"
 sleep 2
