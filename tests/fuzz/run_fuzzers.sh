@@ -9,7 +9,7 @@ seconds=$2
 corpus=$(cd "$(dirname "$0")/corpus" && pwd)
 scratch=$(mktemp -d)
 status=0
-for target in saved_game high_scores picture_text splash files replay; do
+for target in saved_game high_scores picture_text splash files replay settings; do
   mkdir -p "$scratch/$target"
   echo "== ${target}_fuzz for ${seconds}s"
   if ! (cd "$scratch" && "$targets/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
