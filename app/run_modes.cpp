@@ -11,6 +11,7 @@
 #include "files/access/disk_files.h"
 #include "files/access/utf8_path.h"
 #include "files/game_files.h"
+#include "files/start_up.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/run_in_window.h"
 #include "replay/replay_run.h"
@@ -23,6 +24,24 @@ namespace {
 
 // For the figures printed with VEXEL_STATS=1: the speed the count-down measured.
 std::string measuredSpeed() { return "ticksPerSecond " + std::to_string(ticksPerSecond); }
+
+// A run whose start-up found its files missing has failed, however it then ended (Enter
+// at the report, or the window closed): one line names them and the folder, exit code 1.
+int afterStartUp(int code) {
+    if (missingAtStartUp.empty()) return code;
+    std::string names;
+    for (const std::string& name : missingAtStartUp) names += (names.empty() ? "" : ", ") + name;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    std::fprintf(stderr, "vexel: cannot start: %s missing in %s\n", names.c_str(), utf8Of(folder).c_str());
+    return 1;
+}
+
+// A replay that cannot be played back is refused before anything runs, in one line.
+int refused(const replay::ReplayReading& reading) {
+    std::fprintf(stderr, "vexel: cannot replay: %s\n", reading.error.c_str());
+    return 2;
+}
 
 }  // namespace
 
@@ -39,17 +58,15 @@ int recordOn(Backend& machine, const std::string& file) {
     };
     DiskFiles disk;
     const replay::RecordedRun run = replay::recordRun(machine, disk, keep);
-    return replay::keepRecording(run.replay, file) ? run.code : 1;
+    return replay::keepRecording(run.replay, file) ? afterStartUp(run.code) : 1;
 }
 
-int replayOn(Backend& machine, const std::string& file, unsigned speed) {
-    replay::ReplayReading reading = replay::readReplay(file);
-    if (!reading.ok) {
-        std::fprintf(stderr, "vexel: %s\n", reading.error.c_str());
-        return 2;
-    }
-    const std::uint64_t steps = reading.log.steps;
-    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), speed);
+namespace {
+
+// Plays a replay that was read and found sound back on `machine`.
+int playReadReplay(Backend& machine, replay::ReplayLog log, unsigned speed) {
+    const std::uint64_t steps = log.steps;
+    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(log), speed);
     if (outcome.verdict.empty() && outcome.cut)
         std::fprintf(stderr, "vexel: the replay ends at pass %llu, where its recording was cut\n",
                      static_cast<unsigned long long>(steps));
@@ -58,23 +75,37 @@ int replayOn(Backend& machine, const std::string& file, unsigned speed) {
     return 1;
 }
 
+}  // namespace
+
+int replayOn(Backend& machine, const std::string& file, unsigned speed) {
+    replay::ReplayReading reading = replay::readReplay(file);
+    if (!reading.ok) return refused(reading);
+    return playReadReplay(machine, std::move(reading.log), speed);
+}
+
 namespace {
 
-// What the window's modes are handed beside the window: their file and speed.
+// What the window's modes are handed beside the window: their file, the replay read from
+// it, and the speed.
 std::string modeFile;
+replay::ReplayLog modeReplay;
 unsigned modeSpeed = 1;
 
+int playInWindow(Backend& window) {
+    platform::BackendScope scope(window);
+    return afterStartUp(platform::runProgram(&mainProgram));
+}
 int recordInWindow(Backend& window) { return recordOn(window, modeFile); }
-int replayInWindow(Backend& window) { return replayOn(window, modeFile, modeSpeed); }
+int replayInWindow(Backend& window) { return playReadReplay(window, std::move(modeReplay), modeSpeed); }
 
-// A run in the window, which opens as the player left it last time.
-template <typename Run>
-int inWindow(Run run) {
+// A run in the window, which opens as the player left it last time. Only a run that had
+// its window keeps the settings: one that never opened it changed nothing.
+int inWindow(int (*run)(Backend& window)) {
     const SettingsAtStart start = loadSettings();
     platform::WindowSettings settings = start.reading.settings;
-    const int code = platform::runInWindow(run, settings, &measuredSpeed);
-    keepSettings(start, settings);
-    return code;
+    const platform::WindowRun ran = platform::runInWindow(run, settings, &measuredSpeed);
+    if (ran.opened) keepSettings(start, settings);
+    return ran.exitCode;
 }
 
 }  // namespace
@@ -83,7 +114,7 @@ int play() {
     removeStaleTemporaries(".", writtenFileNames());
     DiskFiles disk;
     FileAccessScope access(disk);
-    return inWindow(&mainProgram);
+    return inWindow(&playInWindow);
 }
 
 int record(const std::string& file) {
@@ -95,8 +126,12 @@ int record(const std::string& file) {
     return inWindow(&recordInWindow);
 }
 
+// The replay is read and checked before the window opens: a file that cannot be played
+// is refused as the check refuses it, with or without a display.
 int replay(const std::string& file, unsigned speed) {
-    modeFile = file;
+    replay::ReplayReading reading = replay::readReplay(file);
+    if (!reading.ok) return refused(reading);
+    modeReplay = std::move(reading.log);
     modeSpeed = speed;
     return inWindow(&replayInWindow);
 }
@@ -106,11 +141,8 @@ int replay(const std::string& file, unsigned speed) {
 // recording that was killed was cut), 1 diverged, 2 the file cannot be read.
 int check(const std::string& file) {
     replay::ReplayReading reading = replay::readReplay(file);
-    if (!reading.ok) {
-        std::printf("cannot check: %s\n", reading.error.c_str());
-        return 2;
-    }
-    const replay::ReplayLog recorded = reading.log;
+    if (!reading.ok) return refused(reading);
+    const replay::ReplaySummary recorded = replay::summaryOf(reading.log);
     platform::HeadlessBackend machine;
     const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), 1);
     std::fputs(replay::checkReport(recorded, outcome).c_str(), stdout);

@@ -100,7 +100,7 @@ void playReplay(platform::Backend& machine, const std::string& path) {
     }
     const unsigned speed = static_cast<unsigned>(pageReplaySpeed());
     say("replaying " + name + " at " + std::to_string(speed) + "x (Escape twice stops it)");
-    const replay::ReplayLog recorded = reading.log;
+    const replay::ReplaySummary recorded = replay::summaryOf(reading.log);
     platform::keyBuffer.clear();
     const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), speed);
     if (outcome.endedByPlayer)

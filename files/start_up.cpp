@@ -45,7 +45,10 @@ std::uint16_t secondNow() {
 
 }  // namespace
 
+std::vector<std::string> missingAtStartUp;
+
 bool requiredFilesPresent() {
+    missingAtStartUp.clear();
     quitRequested = false;
     for (const RequiredFile& file : requiredFiles)
         if (!quitRequested) quitRequested = !fileExists(file.name);
@@ -61,7 +64,10 @@ void reportMissingFiles() {
     WriteLn("File not found :");
     WriteLn();
     for (const RequiredFile& file : requiredFiles)
-        if (!fileExists(file.name)) WriteLn(file.reportedAs);
+        if (!fileExists(file.name)) {
+            WriteLn(file.reportedAs);
+            missingAtStartUp.emplace_back(file.name);
+        }
     WriteLn();
     WriteLn();
     WriteLn("Hey! I hope you can find the above file(s) which I wanted.");

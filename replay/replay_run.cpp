@@ -128,6 +128,7 @@ ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend) {
     ReplayOutcome outcome;
     outcome.endedByPlayer = backend.endedByPlayer();
     outcome.cut = backend.reachedCut();
+    outcome.millisAfterBlocks = backend.millisAfterBlocks();
     try {
         if (!divergence && !outcome.endedByPlayer && !outcome.cut) recording.checkGameEnd(score, lines, level);
     } catch (const ReplayDiverged& diverged) {
@@ -150,12 +151,14 @@ ReplayOutcome playBackOn(Backend& machine, ReplayLog log, unsigned speed) {
     return playBack(recording, replaying);
 }
 
-std::string checkReport(const ReplayLog& recorded, const ReplayOutcome& outcome) {
-    const std::size_t games = recorded.checkpoints.size() - 1;
+ReplaySummary summaryOf(const ReplayLog& log) { return {log.checkpoints, log.steps, coveredMillis(log)}; }
+
+std::string checkReport(const ReplaySummary& recorded, const ReplayOutcome& outcome) {
+    const std::size_t games = recorded.gameEnds.size() - 1;
     const std::size_t passed = outcome.verdict.empty() ? games : std::min(games, outcome.gameEndsPassed);
     std::string report;
     for (std::size_t game = 0; game < passed; ++game) {
-        const ReplayCheckpoint& end = recorded.checkpoints[game];
+        const ReplayCheckpoint& end = recorded.gameEnds[game];
         report += "game " + std::to_string(game + 1) + ": score " + std::to_string(end.score) + ", lines " +
                   std::to_string(end.lines) + ", level " + std::to_string(end.level) + "\n";
     }
@@ -163,7 +166,8 @@ std::string checkReport(const ReplayLog& recorded, const ReplayOutcome& outcome)
     report += "identical: " + std::to_string(games) + (games == 1 ? " game, " : " games, ") +
               std::to_string(recorded.steps) + " passes\n";
     if (outcome.cut)
-        report += "the recording ends there, cut about " + std::to_string(coveredMillis(recorded) / 1000) +
+        report += "the recording ends there, cut about " +
+                  std::to_string((recorded.coveredMillis + outcome.millisAfterBlocks) / 1000) +
                   " s into the run (the run had not ended when it was kept)\n";
     return report;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/access/file_access.h"
 #include "platform/backend/backend.h"
@@ -58,6 +59,9 @@ struct ReplayOutcome {
     std::string verdict;  // "" when the run came out as recorded, else where and why not
     bool endedByPlayer = false;
     bool cut = false;  // the recording was cut (the run was killed); identical up to there
+    // For a cut recording: the time the replay took from the last of the recording's
+    // timed blocks of steps to the cut, which the recording's own times do not cover.
+    std::uint64_t millisAfterBlocks = 0;
     std::size_t gameEndsPassed = 0;
 };
 // Plays the game back on `backend`, whose recording is `recording`, with the file access
@@ -66,9 +70,19 @@ ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend);
 // Plays the replay back on `machine` at `speed`, served by its recording alone.
 ReplayOutcome playBackOn(platform::Backend& machine, ReplayLog log, unsigned speed);
 
+// What the verdict on a recording tells of it, kept apart from the recording, which its
+// playback uses up.
+struct ReplaySummary {
+    std::vector<ReplayCheckpoint> gameEnds;  // each game end, then the exit
+    std::uint64_t steps = 0;
+    std::uint64_t coveredMillis = 0;
+};
+ReplaySummary summaryOf(const ReplayLog& log);
+
 // The verdict on a played-back recording, a line each: every game that came out as
 // recorded with its score, lines and level, then "identical: ..." (and, for a recording
-// of a run that had not ended, where it was cut) or where and why it diverged.
-std::string checkReport(const ReplayLog& recorded, const ReplayOutcome& outcome);
+// of a run that had not ended, how far into the run it was cut) or where and why it
+// diverged.
+std::string checkReport(const ReplaySummary& recorded, const ReplayOutcome& outcome);
 
 }  // namespace vexel::replay

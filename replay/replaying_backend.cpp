@@ -19,8 +19,11 @@ ReplayingBackend::~ReplayingBackend() { deadlineClock.setSpeed(1); }
 // in, and then takes the keys recorded for the step.
 template <typename Call>
 void ReplayingBackend::step(Call call) {
-    recording_.nextStep();
+    // The recording timed its steps from the start of the first, then block by block.
+    const std::uint64_t number = recording_.nextStep();
+    if (number == 1 || number % paceSteps == 0) blockStartMicros_ = nowMicros();
     machineWithoutKeys(call);
+    lastStepEndMicros_ = nowMicros();
     if (recording_.closesHere()) throw ProgramClosed{};
     recording_.deliverKeys();
     if (recording_.cutsHere()) {

@@ -34,6 +34,9 @@ public:
     bool endedByPlayer() const { return endedByPlayer_; }
     // The replay reached the step where its recording was cut, and was as recorded there.
     bool reachedCut() const { return reachedCut_; }
+    // How long the replay ran on its clock from the start of the last block of steps the
+    // recording timed (paceSteps) to the end of its last step.
+    std::uint64_t millisAfterBlocks() const { return (lastStepEndMicros_ - blockStartMicros_) / 1000; }
 
 private:
     // While a replay runs, the player's keys are only looked at: Escape twice ends it.
@@ -49,6 +52,7 @@ private:
     int escapesInARow_ = 0;
     bool endedByPlayer_ = false;
     bool reachedCut_ = false;
+    std::uint64_t blockStartMicros_ = 0, lastStepEndMicros_ = 0;
 };
 
 }  // namespace vexel::replay

@@ -9,15 +9,19 @@
 
 namespace vexel::platform {
 
-// Returns the process exit code: the program's end and a closed window give 0, a machine
-// without a usable display or an unexpected error gives 1 after a one-line message on
-// standard error. With
-// VEXEL_STATS=1 in the environment, figures of the run are printed on standard error at
-// the end, followed by what `gameFigures` says.
+// How a run in the window went: the process exit code, and whether the window ever
+// opened (a run that never had one changed nothing the player would keep).
+struct WindowRun {
+    int exitCode = 1;
+    bool opened = false;
+};
+
+// `run` is handed the window's backend, puts what it needs between the game and the
+// window (a recording or a replay, or nothing) and gives the exit code. A machine without
+// a usable display or an unexpected error gives exit code 1 after a one-line message on
+// standard error. With VEXEL_STATS=1 in the environment, figures of the run are printed
+// on standard error at the end, followed by what `gameFigures` says.
 // The window starts as `settings` say, and they follow what the player changes.
-int runInWindow(void (*program)(), WindowSettings& settings, std::string (*gameFigures)() = nullptr);
-// The same for a run that puts a backend of its own between the game and the window (a
-// recording or a replay): `run` is handed the window's backend and gives the exit code.
-int runInWindow(int (*run)(Backend& window), WindowSettings& settings, std::string (*gameFigures)() = nullptr);
+WindowRun runInWindow(int (*run)(Backend& window), WindowSettings& settings, std::string (*gameFigures)() = nullptr);
 
 }  // namespace vexel::platform

@@ -24,6 +24,7 @@
 #include "files/high_scores.h"
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
+#include "replay/recording_backend.h"
 #include "replay/replay_file.h"
 #include "replay/replay_run.h"
 #include "tests/files/picture_fixture.h"
@@ -54,13 +55,41 @@ protected:
         return encodeReplay(reading.log);
     }
 
+    // The recording a run killed at `killedAt` (ms) left, checked.
+    void checkKilledRun(std::uint64_t killedAt, const char* when) {
+        ReplayReading reading = decodeReplay(readFile("recorded.rpl"));
+        ASSERT_TRUE(reading.ok) << when << ": " << reading.error;
+        EXPECT_EQ(reading.log.end, RunEnd::cut) << when;
+        reading.log.pictureDigest = digestOf(readFile("vexel.pic"));
+        std::string said;
+        EXPECT_EQ(check(encodeReplay(reading.log), said), 0) << when << ": " << said;
+        EXPECT_NE(said.find(" " + std::to_string(reading.log.steps) + " passes\n"), std::string::npos) << when << ": " << said;
+        // The time of the last keep, at most two seconds before the kill, in whole seconds.
+        const std::string cutAbout = "the recording ends there, cut about ";
+        const std::size_t at = said.find(cutAbout);
+        ASSERT_NE(at, std::string::npos) << when << ": " << said;
+        const std::uint64_t saidMillis = std::stoull(said.substr(at + cutAbout.size())) * 1000;
+        EXPECT_LE(saidMillis, killedAt) << when << ": " << said;
+        EXPECT_GE(saidMillis + RecordingBackend::keepEveryMicros / 1000 + 1'000, killedAt)
+            << when << ": " << said << "killed at " << killedAt << " ms";
+        // What the cut recording holds is checked too: a changed key still diverges.
+        ReplayLog changed = reading.log;
+        changed.keys[3].character ^= 1;
+        EXPECT_EQ(check(encodeReplay(changed), said), 1) << when << ": " << said;
+    }
+
+    // The check of `bytes`: its verdict (standard output) in `said`, a refusal (standard
+    // error) in `refusal`.
     int check(const std::string& bytes, std::string& said) {
         writeFile("run.rpl", bytes);
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         const int code = app::check("run.rpl");
+        refusal = ::testing::internal::GetCapturedStderr();
         said = ::testing::internal::GetCapturedStdout();
         return code;
     }
+    std::string refusal;
 };
 
 // A window closed while the game waits for a key (a menu, a dialog, the table) leaves a
@@ -77,50 +106,70 @@ TEST_F(ReplayTest, AWindowClosedWhileTheGameWaitsForAKeyChecksIdentical) {
     EXPECT_EQ(check(bytes, said), 0) << said;
 }
 
-// The recording is kept as the run goes: a run killed in its second game leaves a replay
-// of all but its last seconds, which checks identical up to where it was cut and says so.
+// The recording is kept as the run goes: a run killed in play, or just after a long wait
+// for a key (the last steps the recording timed lie before it), leaves a replay of all
+// but its last seconds, which checks identical up to where it was cut and says how far
+// into the run that was: when it was last kept.
 TEST_F(ReplayTest, ARunKilledMidwayLeavesARecordingThatChecksUpToItsCut) {
 #ifdef _WIN32
     GTEST_SKIP() << "the run is a forked copy killed by a signal: POSIX only";
 #else
+    const struct {
+        const char* when;
+        std::uint64_t afterMillis;  // killed at a sleep this many after this time of the run
+        int sleeps;
+    } cases[] = {
+        {"in play", 60'000, 200},
+        {"just after the first game's long wait for a key", 5'000'000, 5},
+    };
     // The run's time at the kill, from the killed run to the test.
     auto* killedAt = static_cast<std::uint64_t*>(
         ::mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(killedAt, MAP_FAILED);
-    const pid_t run = ::fork();
-    ASSERT_GE(run, 0);
-    if (run == 0) {
-        int passes = 0;
-        machine.onSleep([&] {
-            if (++passes < 200'000) return;  // in the second game
-            *killedAt = machine.millis();
-            ::kill(::getpid(), SIGKILL);
-        });
-        typeTwoGames();
-        app::recordOn(machine, "recorded.rpl");
-        ::_exit(0);
+    for (const auto& c : cases) {
+        const pid_t run = ::fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            int passes = 0;
+            machine.onSleep([&] {
+                if (machine.millis() < c.afterMillis || ++passes < c.sleeps) return;
+                *killedAt = machine.millis();
+                ::kill(::getpid(), SIGKILL);
+            });
+            typeTwoGames();
+            app::recordOn(machine, "recorded.rpl");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(run, &status, 0), run);
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.when << ": the run was killed";
+        checkKilledRun(*killedAt, c.when);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(run, &status, 0), run);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run was killed";
-    ReplayReading reading = decodeReplay(readFile("recorded.rpl"));
-    ASSERT_TRUE(reading.ok) << reading.error;
-    EXPECT_EQ(reading.log.end, RunEnd::cut);
-    EXPECT_GE(coveredMillis(reading.log) + 2'000 + 1'024, *killedAt) << "no more than the last seconds lost";
     ::munmap(killedAt, sizeof(std::uint64_t));
-    reading.log.pictureDigest = digestOf(readFile("vexel.pic"));
-    std::string said;
-    EXPECT_EQ(check(encodeReplay(reading.log), said), 0) << said;
-    EXPECT_NE(said.find("game 1: score "), std::string::npos) << said;
-    EXPECT_NE(said.find("identical: 1 game, " + std::to_string(reading.log.steps) + " passes"), std::string::npos) << said;
-    EXPECT_NE(said.find("the recording ends there, cut about " + std::to_string(coveredMillis(reading.log) / 1000) + " s"),
-              std::string::npos)
-        << said;
-    // What the cut recording holds is checked too: a changed key still diverges.
-    ReplayLog changed = reading.log;
-    changed.keys[3].character ^= 1;
-    EXPECT_EQ(check(encodeReplay(changed), said), 1) << said;
 #endif
+}
+
+// A run whose files are missing shows the start-up's report, and is recorded as any run;
+// but it has failed: exit code 1, and one line that names the files and the folder.
+TEST_F(ReplayTest, ARunWithoutItsFilesEndsWithExitCodeOneAndSaysWhy) {
+    const struct {
+        std::vector<const char*> removed;
+        const char* says;
+    } cases[] = {
+        {{"vexel.his"}, "vexel: cannot start: vexel.his missing in "},
+        {{"EGAVGA.BGI", "vexel.his"}, "vexel: cannot start: EGAVGA.BGI, vexel.his missing in "},
+    };
+    const std::string folder = utf8Of(std::filesystem::current_path());
+    for (const auto& c : cases) {
+        for (const char* name : c.removed) std::filesystem::remove(name);
+        machine.type("\r" "k");  // the report's Enter, the exit banner
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(app::recordOn(machine, "recorded.rpl"), 1) << c.says;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.says + folder + "\n");
+        EXPECT_TRUE(decodeReplay(readFile("recorded.rpl")).ok) << "the run was recorded all the same";
+        writeFile("EGAVGA.BGI", "");
+        writeFile("vexel.his", formatHighScores({}));
+    }
 }
 
 // The run so far can be taken while the game goes on, as the page's download does: while
@@ -224,10 +273,14 @@ TEST_F(ReplayTest, DamagedReplaysAreRefusedWithTheirReason) {
     };
     for (const Case& c : cases) {
         std::string said;
-        EXPECT_EQ(check(c.bytes, said), c.code) << c.what << ": " << said;
-        EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.code == 2 ? 1 : std::count(said.begin(), said.end(), '\n'))
-            << c.what << ": one line when refused";
+        EXPECT_EQ(check(c.bytes, said), c.code) << c.what << ": " << said << refusal;
+        if (c.code == 2) {
+            EXPECT_EQ(said, "") << c.what << ": a refusal is no verdict";
+            EXPECT_EQ(refusal.rfind("vexel: cannot replay: ", 0), 0u) << c.what << ": " << refusal;
+            EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << c.what << ": one line when refused";
+        }
+        const std::string& told = c.code == 2 ? refusal : said;
+        EXPECT_NE(told.find(c.says), std::string::npos) << c.what << ": " << told;
     }
 }
 
@@ -306,10 +359,10 @@ TEST_F(ReplayTest, ACheckSaysWhenThePictureFileIsMissing) {
     for (const auto& c : cases) {
         std::filesystem::remove_all("vexel.pic");
         c.make();
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(app::check("run.rpl"), 2) << c.what;
-        const std::string said = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(said, "cannot check: the picture file vexel.pic is missing here\n") << c.what;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "vexel: cannot replay: the picture file vexel.pic is missing here\n") << c.what;
     }
     std::filesystem::remove_all("vexel.pic");
     writeFile("vexel.pic", picture);

@@ -46,6 +46,7 @@ TEST_F(StartUpTest, AllFilesMissingListsThemInOrderAndWaitsForEnter) {
     EXPECT_EQ(textRow(14), "Press < ENTER > to exit.");
     EXPECT_EQ(machine.scriptedKeysLeft(), 0u) << "only Enter ended the report";
     EXPECT_EQ(WhereY(), 16);
+    EXPECT_EQ(missingAtStartUp, (std::vector<std::string>{"EGAVGA.BGI", "vexel.pic", "vexel.his"}));
 }
 
 TEST_F(StartUpTest, OnlyTheMissingFilesAreListed) {
@@ -56,6 +57,7 @@ TEST_F(StartUpTest, OnlyTheMissingFilesAreListed) {
     EXPECT_TRUE(quitRequested);
     EXPECT_EQ(textRow(6), "VEXEL.HIS");
     EXPECT_EQ(textRow(7), "");
+    EXPECT_EQ(missingAtStartUp, std::vector<std::string>{"vexel.his"});
 }
 
 TEST_F(StartUpTest, TheCountDownMeasuresPassesPerSecond) {
@@ -79,6 +81,7 @@ TEST_F(StartUpTest, TheSequenceEndsInTheStartMenuWithDefaults) {
     EXPECT_EQ(textRow(2), std::string(21, '='));
     EXPECT_EQ(textRow(4), "Count down ... 3  2  1  0  DONE.");
     EXPECT_TRUE(quitRequested) << "EXIT was reached with three downs, not four";
+    EXPECT_TRUE(missingAtStartUp.empty());
     EXPECT_EQ(ticksPerSecond, 1000);
     EXPECT_EQ(infoText[1], testInfoTexts[0]);
     EXPECT_TRUE(soundOn);
