@@ -201,6 +201,21 @@ void readFilesAndCheckpoints(Reader& in, ReplayLog& log) {
     if (!in.failed() && log.checkpoints.empty()) in.fail("no exit digest");
 }
 
+// Every block of steps the run claims is a number in the file: a file cannot claim more
+// steps than its size pays for.
+void readTimesOfTheSteps(Reader& in, ReplayLog& log) {
+    const std::size_t blocks = in.count(1, "times of the steps");
+    if (!in.failed() && blocks != log.steps / paceSteps) in.fail("more steps than the recording's times cover");
+    if (!in.failed()) log.paceMillis.resize(blocks);
+    for (std::uint64_t& millis : log.paceMillis) millis = in.number(longestPaceMillis, "time of the steps");
+}
+
+// The first version did not time its steps: its steps are bounded by the file's size as
+// the times bound them since, at most a block of steps for each byte.
+void readUntimedSteps(Reader& in, const ReplayLog& log, std::size_t fileSize) {
+    if (log.steps > paceSteps * fileSize) in.fail("more steps than a file of this size may claim");
+}
+
 }  // namespace
 
 std::string encodeReplay(const ReplayLog& log) {
@@ -216,9 +231,10 @@ ReplayReading decodeReplay(std::string_view bytes) {
     ReplayReading result;
     if (bytes.size() < magicLength + 1 || bytes.substr(0, magicLength) != replayMagic)
         return {false, "not a replay of this game", {}};
-    if (static_cast<std::uint8_t>(bytes[magicLength]) != replayVersion)
-        return {false, "a replay of another version (" + std::to_string(static_cast<std::uint8_t>(bytes[magicLength])) +
-                           "; this game reads version " + std::to_string(replayVersion) + ")", {}};
+    const std::uint8_t version = static_cast<std::uint8_t>(bytes[magicLength]);
+    if (version != replayVersion && version != firstReplayVersion)
+        return {false, "a replay of another version (" + std::to_string(version) + "; this game reads versions " +
+                           std::to_string(firstReplayVersion) + " and " + std::to_string(replayVersion) + ")", {}};
     if (bytes.size() < magicLength + 1 + 8) return {false, "the file ends too early", {}};
     const std::string_view body = bytes.substr(0, bytes.size() - 8);
     Reader tail(bytes.substr(bytes.size() - 8));
@@ -228,14 +244,12 @@ ReplayReading decodeReplay(std::string_view bytes) {
     log.pictureDigest = in.fixed(8);
     log.steps = in.number(std::uint64_t{1} << 48, "steps");
     const std::uint8_t end = in.byte();
-    if (end > 2) in.fail("an unknown end of the run");
+    if (end > (version == firstReplayVersion ? 1 : 2)) in.fail("an unknown end of the run");
     log.end = static_cast<RunEnd>(end);
-    // Every block of steps the run claims is a number in the file: a file cannot claim
-    // more steps than its size pays for.
-    const std::size_t blocks = in.count(1, "times of the steps");
-    if (!in.failed() && blocks != log.steps / paceSteps) in.fail("more steps than the recording's times cover");
-    if (!in.failed()) log.paceMillis.resize(blocks);
-    for (std::uint64_t& millis : log.paceMillis) millis = in.number(longestPaceMillis, "time of the steps");
+    if (version == firstReplayVersion)
+        readUntimedSteps(in, log, bytes.size());
+    else
+        readTimesOfTheSteps(in, log);
     log.seeds.resize(in.count(8, "seeds"));
     for (std::uint64_t& seed : log.seeds) seed = in.fixed(8);
     if (!in.failed()) readTimesAndKeys(in, log);

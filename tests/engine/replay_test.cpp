@@ -253,7 +253,7 @@ TEST_F(ReplayTest, DamagedReplaysAreRefusedWithTheirReason) {
         {"cut in the middle", good.substr(0, good.size() / 2), 2, "damaged"},
         {"cut by one byte", good.substr(0, good.size() - 1), 2, "damaged"},
         {"a digit changed", digitChanged, 2, "damaged"},
-        {"another version", otherVersion, 2, "another version (3; this game reads version 2)"},
+        {"another version", otherVersion, 2, "another version (3; this game reads versions 1 and 2)"},
         {"another picture file", reencoded([](auto& log) { log.pictureDigest ^= 1; }), 2, "another picture file"},
         {"a file name the game never uses", reencoded([](auto& log) { log.files[0].name = "../x"; }), 2,
          "a file name the game never uses"},
@@ -371,11 +371,21 @@ TEST_F(ReplayTest, ACheckSaysWhenThePictureFileIsMissing) {
 // Runs recorded with the real program in its window, before the program's rooms were
 // last laid out anew: a game to its end with a name for the table, a save and a load,
 // and the pause screen's three code words; and a game to its end recorded by vexel.exe
-// on Windows (under Wine). Each must still check identical with the shipped picture
-// file, on every system the tests run on.
-TEST(RecordedReplays, KeepCheckingIdentical) {
-    const std::filesystem::path recorded = std::filesystem::path(VEXEL_SOURCE_DIR) / "tests" / "replays";
-    const std::filesystem::path staged = std::filesystem::path(VEXEL_TEST_OUTPUT_DIR) / ".." / "run";
+// on Windows (under Wine). The first three also as the release before recorded them, in
+// the replay file's first version. Each must still check identical with the shipped
+// picture file, on every system the tests run on, and play back to its end.
+class RecordedReplays : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(std::filesystem::path(VEXEL_TEST_OUTPUT_DIR) / ".." / "run" / "vexel.pic", "vexel.pic");
+    }
+    static std::string recorded(const char* file) {
+        return (std::filesystem::path(VEXEL_SOURCE_DIR) / "tests" / "replays" / file).string();
+    }
+    TemporaryDirectory directory;
+};
+
+TEST_F(RecordedReplays, KeepCheckingIdenticalAndPlayingBack) {
     const struct {
         const char* file;
         const char* says;
@@ -384,15 +394,46 @@ TEST(RecordedReplays, KeepCheckingIdentical) {
         {"save_and_load.rpl", "identical: 0 games,"},
         {"pause_codes.rpl", "identical: 0 games,"},
         {"windows_game.rpl", "identical: 1 game,"},
+        {"version1/game_to_end.rpl", "identical: 1 game,"},
+        {"version1/save_and_load.rpl", "identical: 0 games,"},
+        {"version1/pause_codes.rpl", "identical: 0 games,"},
     };
-    TemporaryDirectory directory;
-    std::filesystem::copy_file(staged / "vexel.pic", "vexel.pic");
     for (const auto& c : cases) {
         ::testing::internal::CaptureStdout();
-        const int code = app::check((recorded / c.file).string());
+        const int code = app::check(recorded(c.file));
         const std::string said = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, 0) << c.file << ": " << said;
         EXPECT_NE(said.find(c.says), std::string::npos) << c.file << ": " << said;
+        platform::HeadlessBackend window;
+        EXPECT_EQ(app::replayOn(window, recorded(c.file), 4), 0) << c.file << ": played back in a window";
+    }
+}
+
+// A file of the first version has no times of its steps; its steps are bounded by its
+// size all the same, at most 1 024 a byte.
+TEST_F(RecordedReplays, AFirstVersionFileClaimingMoreStepsThanItsSizeIsRefused) {
+    const std::string old = readFile(recorded("version1/game_to_end.rpl"));
+    ASSERT_EQ(old[8], 1);
+    const ReplayReading reading = decodeReplay(old);
+    ASSERT_TRUE(reading.ok) << reading.error;
+    const std::size_t stepsAt = 8 + 1 + 8;
+    std::size_t stepsLength = 1;
+    while (static_cast<std::uint8_t>(old[stepsAt + stepsLength - 1]) & 0x80) ++stepsLength;
+    for (const std::uint64_t steps : {reading.log.steps, std::uint64_t{1024} * (old.size() + 8)}) {
+        std::string changed = old.substr(0, stepsAt);
+        for (std::uint64_t value = steps; ; value >>= 7) {
+            changed += static_cast<char>(value >= 0x80 ? (value & 0x7F) | 0x80 : value);
+            if (value < 0x80) break;
+        }
+        changed += old.substr(stepsAt + stepsLength, old.size() - 8 - stepsAt - stepsLength);
+        const std::uint64_t sum = digestOf(changed);
+        for (int i = 0; i < 8; ++i) changed += static_cast<char>(sum >> (8 * i));
+        const ReplayReading again = decodeReplay(changed);
+        if (steps == reading.log.steps) {
+            EXPECT_TRUE(again.ok) << "written again as it was: " << again.error;
+        } else {
+            EXPECT_EQ(again.error, "more steps than a file of this size may claim");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The replay reader: any file either is refused with a reason, or reads into a log whose
-// numbers all lie in their ranges and which writes back to the very same bytes. The
-// input's check sum is made right first, so that the fuzzer reaches the reader behind it.
+// numbers all lie in their ranges and which, read from the newest version, writes back
+// to the very same bytes. The input's check sum is made right first, so that the fuzzer
+// reaches the reader behind it.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ReplayKey& key : log.keys) FUZZ_CHECK(key.step <= log.steps);
     for (const TimeOfDay& time : log.times)
         FUZZ_CHECK(time.hour < 24 && time.minute < 60 && time.second < 60 && time.hundredths < 100);
-    FUZZ_CHECK(encodeReplay(log) == bytes);
+    // The newest version is the one written: a file of it writes back the same.
+    if (static_cast<std::uint8_t>(bytes[8]) == replayVersion) FUZZ_CHECK(encodeReplay(log) == bytes);
     return 0;
 }
