@@ -68,10 +68,12 @@ package: deps-package build
 screenshots: build
 	cmake --build $(BUILD) --target screenshots
 
-# The game in a web page: build-web/ (index.html, facts.js, page.js, offline.js, vexel.js,
-# vexel.wasm, vexel.data, and for playing offline and installing: sw.js,
-# manifest.webmanifest and the icons). The picture file, the page's facts and the icons
-# come from tools built for this machine, which need nothing but a compiler and libpng.
+# The game in a web page: build-web/site/ (index.html, facts.js, page.js, offline.js,
+# vexel.js, vexel.wasm, vexel.data, and for playing offline and installing: sw.js,
+# manifest.webmanifest and the icons; each but the icons also as .gz and .br). The
+# picture file, the page's facts and the icons come from tools built for this machine,
+# which need nothing but a compiler and libpng.
+WEB_SITE = build-web/site
 web: deps-web
 	cmake -S . -B build-web-tools $(CONFIGURE) -DVEXEL_TOOLS_ONLY=ON
 	cmake --build build-web-tools -j $(JOBS) --target web-tools
@@ -82,17 +84,17 @@ web: deps-web
 # The web build in Debian's headless Chromium, driven by puppeteer-core from npm.
 web-test: web
 	cd tests/web && npm ci --no-audit --no-fund
-	VEXEL_DESKTOP=$(CURDIR)/$(BUILD)/vexel tests/web/run_web_test.sh build-web
+	VEXEL_DESKTOP=$(CURDIR)/$(BUILD)/vexel tests/web/run_web_test.sh $(WEB_SITE)
 
 # The web build measured in headless Chromium: the count-down's speed, the passes and
 # the processor time of the browser on each screen.
 web-bench: web
 	cd tests/web && npm ci --no-audit --no-fund
-	bench/web_bench.sh build-web
+	VEXEL_DESKTOP=$(CURDIR)/$(BUILD)/vexel bench/web_bench.sh $(WEB_SITE)
 
 web-serve: web
 	@echo "Vexel in a browser: http://localhost:8640/"
-	cd build-web && python3 -m http.server 8640 --bind 127.0.0.1
+	cd $(WEB_SITE) && python3 -m http.server 8640 --bind 127.0.0.1
 
 # The game for 64-bit Windows, cross-built with Debian's mingw-w64 and packed as players
 # get it: $(WINDOWS)/vexel-windows-x86_64.zip (vexel.exe, the shipped files, a README,

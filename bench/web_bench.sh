@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The web build served on localhost and measured in Debian's headless Chromium.
-#   web_bench.sh BUILD_WEB_DIR [SECONDS]
+#   web_bench.sh SITE_DIR [SECONDS]   (the web build's site, build-web/site)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../tests/web/serve_site.sh

@@ -11,7 +11,8 @@ case "${1:-test}" in
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
   # A Node.js from elsewhere brings its own npm, which Debian's npm package conflicts with.
-  web) wanted="cmake g++ make libpng-dev emscripten python3 nodejs chromium$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
+  # gzip and brotli precompress the site's files at build time.
+  web) wanted="cmake g++ make libpng-dev emscripten python3 nodejs chromium gzip brotli$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
   # The Windows build: the cross compilers (posix threads), dpkg-dev to unpack Debian's
   # source packages of the libraries, googletest's sources (libgtest-dev), libpng-dev for
   # the tools built for this machine, and Wine with a virtual display to run the result.

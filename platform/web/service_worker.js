@@ -17,18 +17,31 @@ const cacheName = prefix + version;
 const urlOf = (name) => new URL(name, scope).href;
 const hex = (digest) => Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('');
 
-// Every file of the build, fetched past the browser's HTTP cache (which may still hold an
-// older build's) and checked against its hash before any goes into the cache: a site
-// caught halfway through an upload fails the install, which the browser tries again at a
-// later visit, while the older build goes on answering.
+// Every file of the build, checked against its hash before any goes into the cache. A
+// first visit has just loaded the page's files, so each is first taken from the
+// browser's HTTP cache (the page itself as the folder's address it was loaded by, or as
+// index.html); only a file that is not there, or is another build's, is fetched past that
+// cache. A site caught halfway through an upload fails the install, which the browser
+// tries again at a later visit, while the older build goes on answering.
+async function checked(name, response) {
+  if (!response || !response.ok) return null;
+  const hash = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+  return hash === files[name] ? response : null;
+}
+const cached = (address) => fetch(address, {cache: 'only-if-cached', mode: 'same-origin'}).catch(() => null);
+async function fileOfBuild(name) {
+  const addresses = name === 'index.html' ? [scope, urlOf(name)] : [urlOf(name)];
+  for (const address of addresses) {
+    const response = await checked(name, await cached(address));
+    if (response) return response;
+  }
+  const response = await fetch(urlOf(name), {cache: 'reload'});
+  if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+  if (!await checked(name, response)) throw new Error(`${name} is not the file of build ${version}`);
+  return response;
+}
 async function fillCache() {
-  const fetched = await Promise.all(Object.keys(files).map(async (name) => {
-    const response = await fetch(urlOf(name), {cache: 'reload'});
-    if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-    const hash = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
-    if (hash !== files[name]) throw new Error(`${name} is not the file of build ${version}`);
-    return [name, response];
-  }));
+  const fetched = await Promise.all(Object.keys(files).map(async (name) => [name, await fileOfBuild(name)]));
   const cache = await caches.open(cacheName);
   await Promise.all(fetched.map(([name, response]) => cache.put(urlOf(name), response)));
 }

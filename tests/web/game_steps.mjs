@@ -5,12 +5,14 @@
 import {pixelOf, pixelBecomes, sleep} from './chromium.mjs';
 
 // Keys from the keyboard: `down` a soft drop, `press` a key by its name, `type` text,
-// `any` a key that does nothing else where any key is asked for.
+// `erase` Backspace so many times, `any` a key that does nothing else where any key is
+// asked for.
 export const keyboardOf = (page) => ({
   any: 'x',
   press: async (name) => { await page.keyboard.press(name); await sleep(120); },
   down: () => page.keyboard.press('ArrowDown'),
   type: (text) => page.keyboard.type(text),
+  erase: async (count) => { for (let i = 0; i < count; ++i) await page.keyboard.press('Backspace'); },
 });
 
 export function gameSteps(fail) {
@@ -31,7 +33,9 @@ export function gameSteps(fail) {
   // From play: soft drops until the well is full and the message box stands in the well,
   // then the name for the table. The box waits for a key pressed after it is shown: a
   // Down that reached the page after it was drawn may have answered it already, and the
-  // name entry stands there instead. True once the table is shown.
+  // name entry stands there instead, with the Downs pressed while it zoomed in typed as
+  // "P"s (Down's second code): they are erased before the name is typed. A drop goes on
+  // by itself, so a Down every quarter of a second is enough. True once the table is shown.
   const playToTheTable = async (page, name, keys = keyboardOf(page)) => {
     const nameEntry = async () => await pixelOf(page, 102, 250) === 'FFFFFF';
     // The box: its white frame's left edge beside its blue, where the well's cells (which
@@ -40,7 +44,7 @@ export function gameSteps(fail) {
     let over = false;
     for (const start = Date.now(); Date.now() - start < 90000 && !over;) {
       await keys.down();
-      over = await messageBox() || await nameEntry();
+      for (const until = Date.now() + 250; Date.now() < until && !over;) over = await messageBox() || await nameEntry();
     }
     if (!over) {
       fail('the game did not end');
@@ -50,6 +54,7 @@ export function gameSteps(fail) {
     await sleep(1500);
     if (await messageBox()) await keys.press(keys.any);
     if (!await waitFor(page, 102, 250, 'FFFFFF', 'name entry', 20)) return false;
+    await keys.erase(20);
     await keys.type(name);
     await keys.press('Enter');
     return waitFor(page, 10, 10, '00AAAA', 'the high-score table', 20);

@@ -1,8 +1,9 @@
 // The web build kept for playing offline, in Debian's headless Chromium: a copy of the
 // built site, served from a folder of its own by a server that counts what it is asked,
 // so the test can put new builds in its place.
-//   a. The first visit installs the service worker, which caches every file of the site;
-//      the page can be installed, its manifest parses and its icons load.
+//   a. The first visit installs the service worker, which caches every file of the site
+//      and takes the files the page has just loaded, so the server is asked for each file
+//      once; the page can be installed, its manifest parses and its icons load.
 //   b. With the network off and the browser's HTTP cache out of the way, the page loads
 //      and plays, and the server is asked for nothing (but the browser's own look for a
 //      newer sw.js, which fails).
@@ -17,7 +18,7 @@
 // A build is told apart by marks the test adds to each of the files the page loads:
 // a line at the end of each script, a script in index.html's head, a custom section in
 // vexel.wasm and bytes after the shipped files in vexel.data.
-//   node offline_test.mjs BUILD_WEB_DIR
+//   node offline_test.mjs SITE_DIR
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -204,6 +205,14 @@ try {
               JSON.stringify(await cachesOf(page)));
   if (!installed) fail('the first visit did not install the service worker: ' + JSON.stringify(await workers(page)));
   await cacheHolds(page, firstVersion, site, 'first visit');
+  const times = Object.fromEntries(siteFiles.map(name => [name, 0]));
+  for (const wanted of asked) {
+    const name = wanted === '/' ? 'index.html' : wanted.slice(1);
+    if (name in times) ++times[name];
+  }
+  console.log('first visit: the server was asked for each file ' + JSON.stringify(times));
+  const again = Object.keys(times).filter(name => times[name] !== 1);
+  if (again.length > 0) fail('the first visit did not download each file once: ' + again.map(name => `${name} ${times[name]} times`).join(', '));
   const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
   console.log('installability errors: ' + JSON.stringify(installabilityErrors));
   if (installabilityErrors.length > 0) fail('the browser would not install the page');

@@ -4,7 +4,7 @@
 # program VEXEL_DESKTOP, when it is built, to check the page's replays too), touch
 # screens (touch_test.mjs) and the page offline (offline_test.mjs, on a copy of the site
 # of its own). All a player downloads must also stay below 1 MB together.
-#   [VEXEL_DESKTOP=PROGRAM] run_web_test.sh BUILD_WEB_DIR
+#   [VEXEL_DESKTOP=PROGRAM] run_web_test.sh SITE_DIR   (the web build's site, build-web/site)
 set -euo pipefail
 site=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the browser test and benchmark: serves a web build on a free port of
 # localhost until the calling script ends, and sets `site_url` to its address.
-#   serve_site BUILD_WEB_DIR
+#   serve_site SITE_DIR
 serve_site() {
   local site log port=""
   site=$(cd "$1" && pwd)
