@@ -1,7 +1,8 @@
 // Records a long run on the headless machine into a replay file, for the replay's size
 // and the time its check takes: from the count-down through games played by a steady
-// typist (a move about every third of a second, now and then Enter to get through a
-// game's end), until the window is closed after the given minutes.
+// typist (a new game started from the start menu, then a move about every third of a
+// second, now and then Enter and a letter to get through a game's end), until the window
+// is closed after the given minutes.
 //   make_long_replay FILE MINUTES     in a folder with the game's files
 
 #include <array>
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     const std::uint64_t end = static_cast<std::uint64_t>(std::atoi(argv[2])) * 60'000;
     HeadlessBackend machine;
     machine.setSeed(11);
+    // Past the splash, START NEW GAME and READY, as a player starts: typed at random, the
+    // keys would wander the start menu's screens for minutes before a game began.
+    machine.type(" " "\r" "x");
     std::mt19937 random(5);
     machine.onScriptEmpty([&] {
         const std::uint64_t at = machine.millis() + 250 + random() % 200;

@@ -24,8 +24,9 @@ void ReplayingBackend::step(Call call) {
     if (number == 1 || number % paceSteps == 0) blockStartMicros_ = nowMicros();
     machineWithoutKeys(call);
     lastStepEndMicros_ = nowMicros();
-    if (recording_.closesHere()) throw ProgramClosed{};
+    // Keys that came in with the window's close entered the buffer before it closed.
     recording_.deliverKeys();
+    if (recording_.closesHere()) throw ProgramClosed{};
     if (recording_.cutsHere()) {
         recording_.checkGameEnd(score, lines, level);
         reachedCut_ = true;

@@ -106,6 +106,27 @@ TEST_F(ReplayTest, AWindowClosedWhileTheGameWaitsForAKeyChecksIdentical) {
     EXPECT_EQ(check(bytes, said), 0) << said;
 }
 
+// A window closed in the very call that let a key in (the key and the close came in one
+// look at the window's events) leaves a replay that checks identical, in play and in a
+// wait for a key: the run's time of the close, the time of one of its keys.
+class ReplayClosedAsAKeyCameIn : public ReplayTest, public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(ReplayClosedAsAKeyCameIn, ChecksIdentical) {
+    machine.onSleep([&] {
+        if (machine.millis() >= GetParam()) throw platform::ProgramClosed{};
+    });
+    const std::string bytes = recordedWithPicture();
+    machine.onSleep(nullptr);
+    const ReplayLog log = decodeReplay(bytes).log;
+    ASSERT_EQ(log.end, RunEnd::closed);
+    ASSERT_EQ(log.keys.back().step, log.steps) << "a key came in at the close";
+    std::string said;
+    EXPECT_EQ(check(bytes, said), 0) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlayAndInAWaitForAKey, ReplayClosedAsAKeyCameIn,
+                         ::testing::Values(12'000u + 1'700u * 3, 5'000'000u));
+
 // The recording is kept as the run goes: a run killed in play, or just after a long wait
 // for a key (the last steps the recording timed lie before it), leaves a replay of all
 // but its last seconds, which checks identical up to where it was cut and says how far
