@@ -214,18 +214,17 @@ void WindowPicture::uncoverNote(bool whole) {
 }
 
 // The note is drawn (into notePixels_) when it is new, or when the picture was sent
-// over any of it.
+// over any of it. Its place changes only with the picture's, which sends everything.
 bool WindowPicture::noteToDraw(bool whole) {
     if (!note_) return false;
-    const NoteLayout layout = layOutNote(*note_, placement_.area);
-    if (layout.text.empty()) return false;
-    const bool moved = layout.text != noteLayout_.text || !SDL_RectEquals(&layout.box, &noteLayout_.box);
-    const bool covered = std::any_of(sent_.begin(), sent_.end(), [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &layout.box); });
-    if (!whole && noteDrawn_ && !moved && !covered) return false;
-    noteLayout_ = layout;
-    drawNote(noteLayout_, notePixels_);
-    noteDrawn_ = true;
-    return true;
+    const auto covered = [&] {
+        return std::any_of(sent_.begin(), sent_.end(), [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &noteLayout_.box); });
+    };
+    if (!whole && noteDrawn_ && !covered()) return false;
+    noteLayout_ = layOutNote(*note_, placement_.area);
+    noteDrawn_ = !noteLayout_.text.empty();
+    if (noteDrawn_) drawNote(noteLayout_, notePixels_);
+    return noteDrawn_;
 }
 
 // A band of rows at a time, so the program holds no more than a band of the window.
