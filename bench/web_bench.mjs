@@ -4,9 +4,14 @@
 // and the wake-ups of the page's main thread, read from /proc, and the mean pass. Beside
 // them, the same browser with pages that only wake every 16 ms, also draw a pixel on a
 // canvas each time, or only take a key each 0.5 s: what the browser itself costs for a
-// wake-up, a frame and a key.
-//   node web_bench.mjs URL [SECONDS]
-import {readFileSync, readdirSync} from 'node:fs';
+// wake-up, a frame and a key. Last, a run with long waits for a key, recorded in the
+// page and replayed at 8x in the page and, with the desktop program VEXEL_DESKTOP in the
+// display DISPLAY, in the window: the time each takes, best of three.
+//   [VEXEL_DESKTOP=PROGRAM DISPLAY=:N] node web_bench.mjs URL [SECONDS]
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
 import {launchChromium, pixelBecomes, sleep} from '../tests/web/chromium.mjs';
 
 const url = process.argv[2], seconds = Number(process.argv[3] || 10);
@@ -139,6 +144,51 @@ for (const {label, wakes, draws, keys} of pages) {
   });
   await bare.close();
 }
+// A run with three waits for a key of 6 s (the splash, the pause screen, the in-game
+// menu) and some play between them, recorded in the page; then replayed at 8x in the
+// page, from the moment it is handed over to the verdict, and in the window, from the
+// program's start to its end (its start-up counted in).
+console.log('--- a run with long waits for a key, replayed at 8x');
+const recordingPage = await load();
+const key = async (name, after) => { await recordingPage.keyboard.press(name); await sleep(after); };
+await sleep(6000);
+await key('Space', 0);
+await pixelBecomes(recordingPage, 300, 250, '00AA00', 20);
+await key('Enter', 400); await key('Space', 1500);
+for (let i = 0; i < 3; ++i) await key('ArrowDown', 1500);
+await key('Space', 6000); await key('Space', 1000);
+await key('Escape', 6000); await key('Enter', 1000);
+const work = mkdtempSync(path.join(tmpdir(), 'vexel-web-bench-'));
+const run = path.join(work, 'long_waits.rpl');
+writeFileSync(run, Buffer.from(await recordingPage.evaluate(async () => Array.from(await Module.vexelReplays.take()))));
+await recordingPage.select('#replay-speed', '8');
+const inPage = [];
+for (let i = 0; i < 3; ++i) {
+  await recordingPage.evaluate(() => Module.vexelReplays.say(''));
+  const started = Date.now();
+  await (await recordingPage.$('#open-replay')).uploadFile(run);
+  await recordingPage.waitForFunction(() => document.getElementById('status').className !== '', {timeout: 120000, polling: 10});
+  inPage.push((Date.now() - started) / 1000);
+}
+const said = await recordingPage.evaluate(() => document.getElementById('status').textContent);
+console.log(`    in the page: ${inPage.map(v => v.toFixed(2)).join(', ')} s; it said: ${said}`);
+await recordingPage.close();
+const inWindow = [];
+const desktop = process.env.VEXEL_DESKTOP;
+if (desktop && process.env.DISPLAY) {
+  cpSync(path.join(path.dirname(desktop), 'run'), path.join(work, 'run'), {recursive: true});
+  for (let i = 0; i < 3; ++i) {
+    const started = Date.now();
+    execFileSync(desktop, ['--replay', run, '--speed', '8'], {cwd: path.join(work, 'run'), stdio: 'ignore',
+      env: {...process.env, XDG_CONFIG_HOME: path.join(work, 'config'), SDL_AUDIODRIVER: 'dummy'}});
+    inWindow.push((Date.now() - started) / 1000);
+  }
+  console.log(`    in the window: ${inWindow.map(v => v.toFixed(2)).join(', ')} s`);
+} else {
+  console.log('    in the window: not measured (no VEXEL_DESKTOP, or no DISPLAY)');
+}
+rmSync(work, {recursive: true, force: true});
+
 await browser.close();
 // Each figure against its goal. The menus are held to the browser's own cost of a frame:
 // a screen that changes every frame (the start menu's starfield) at most half of what a
@@ -155,3 +205,8 @@ console.log(`    play, a key each 0.5 s, below 3 % of a core: ${measured['play, 
 for (const label of ['splash', 'start menu', 'paused', 'in-game menu'])
   console.log(`    ${label} at most half of a pixel a frame (${frame} %): ${measured[label].core} %, ` +
               `${(measured[label].core / frame).toFixed(2)} of it: ${verdict(measured[label].core <= frame / 2)}`);
+if (inWindow.length > 0) {
+  const page = Math.min(...inPage), window = Math.min(...inWindow);
+  console.log(`    a replay at 8x in the page at most 10 % longer than in the window: ${page.toFixed(2)} s against ` +
+              `${window.toFixed(2)} s, ${(page / window).toFixed(2)} of it: ${verdict(page <= window * 1.1)}`);
+}

@@ -198,12 +198,22 @@ void WebBackend::releaseKeys(std::uint64_t upTo) {
 // wake-up, so the passes run in bursts (the pacer says how far apart) while nothing
 // sounds and no key waits; every key still enters the key buffer at the pass of its
 // arrival, and a key wakes the page at once.
+//
+// A replay at speed brings its passes closer together than a pass apart, and the page
+// wakes as many times more often, so that it never runs further behind the passes than
+// at the game's own speed: a replayed wait for a key lasts its recorded time from the
+// moment the passes reach it, and the time slept past the passes before it would add to
+// it, up to half a second at every wait.
 void WebBackend::sleepUntil(std::uint64_t deadline) {
     endIfAsked();
     pacer_.passEnds();
+    const std::uint64_t apart = deadline > lastDeadline_ ? deadline - lastDeadline_ : passMicros;
+    lastDeadline_ = deadline;
     std::uint64_t now = nowMicros();
     if (now < deadline) {
-        const std::uint64_t wake = pacer_.wakeFor(deadline, keysWaiting() > 0);
+        std::uint64_t wake = pacer_.wakeFor(deadline, keysWaiting() > 0);
+        if (apart < passMicros && wake > deadline)
+            wake = std::max({deadline, pacer_.lastWake() + pacer_.frame(), now + (wake - now) * apart / passMicros});
         const std::uint64_t enough = wake >= deadline + wakeSlackMicros ? wake - wakeSlackMicros : wake;
         while (now < enough) {
             if (pacer_.frameDue(now)) present(now);

@@ -41,6 +41,7 @@ private:
     std::vector<std::uint32_t> picture_;
     Framebuffer::Changes changes_{};
     Pacer pacer_;
+    std::uint64_t lastDeadline_ = 0;  // of the pass before, to tell how far apart the passes come
 };
 
 }  // namespace vexel::platform
