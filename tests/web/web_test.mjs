@@ -396,13 +396,19 @@ if (await waitFor(66, 92, 'FF0000', 'the splash, for the keyboard', 15, keysPage
       fail(`after ${pressed.join(', ') || 'the start'} the focus is on ${now} and the game took ${JSON.stringify(keys)}, ` +
            `not ${focus} and ${JSON.stringify(reached)}`);
   }
+  // A control used with the mouse gives the focus back to the game.
+  await keysPage.click('#keep-run');
+  await keysPage.keyboard.press('ArrowRight');
+  const afterClick = await focused(), clickedKeys = await taken();
+  if (afterClick !== 'screen' || JSON.stringify(clickedKeys) !== '[77]')
+    fail(`after a click on "Download this run" the focus is on ${afterClick} and the game took ${JSON.stringify(clickedKeys)}`);
   const state = await keysPage.evaluate(() => ({
     downloads: window.downloads, speed: document.getElementById('replay-speed').value,
     typing: getComputedStyle(document.getElementById('typing')).display,
     button: document.getElementById('play-replay').tagName,
   }));
   console.log('from the keyboard: ' + JSON.stringify(state));
-  if (state.downloads !== 2) fail(`Enter and Space on "Download this run" downloaded ${state.downloads} times, not twice`);
+  if (state.downloads !== 3) fail(`Enter, Space and a click on "Download this run" downloaded ${state.downloads} times, not 3`);
   if (state.speed !== '2') fail(`Down on the speed list chose ${state.speed}, not 2`);
   if (state.typing !== 'none') fail('the typing box is there on a desktop');
   if (state.button !== 'BUTTON') fail('"Play a replay" is no button');
