@@ -11,25 +11,25 @@ class ServedLock final : public FileAccess::Lock {};
 
 bool RecordingFiles::exists(std::string_view name) {
     const bool exists = disk_.exists(name);
-    recorder_.noteFile({FileOperation::exists, std::string(name), exists, false, ""});
+    recorder_.noteFile({FileOperation::exists, exists, false, std::string(name), ""});
     return exists;
 }
 
 TextFile RecordingFiles::read(std::string_view name, std::size_t limit) {
     TextFile file = disk_.read(name, limit);
-    recorder_.noteFile({FileOperation::read, std::string(name), true, file.cut, file.contents});
+    recorder_.noteFile({FileOperation::read, true, file.cut, std::string(name), file.contents});
     return file;
 }
 
 bool RecordingFiles::replace(std::string_view name, std::string_view contents) {
     const bool written = disk_.replace(name, contents);
-    recorder_.noteFile({FileOperation::write, std::string(name), written, false, std::string(contents)});
+    recorder_.noteFile({FileOperation::write, written, false, std::string(name), std::string(contents)});
     return written;
 }
 
 std::unique_ptr<FileAccess::Lock> RecordingFiles::lockFolder(std::string_view name) {
     std::unique_ptr<Lock> lock = disk_.lockFolder(name);
-    recorder_.noteFile({FileOperation::lock, std::string(name), lock != nullptr, false, ""});
+    recorder_.noteFile({FileOperation::lock, lock != nullptr, false, std::string(name), ""});
     return lock;
 }
 

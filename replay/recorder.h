@@ -22,7 +22,7 @@ public:
     void noteKey(const platform::KeyStroke& key) { log_.keys.push_back({step_, key.character, key.scanCode}); }
     void noteFile(ReplayFileEvent event) { log_.files.push_back(std::move(event)); }
     void noteSeed(std::uint64_t seed) { log_.seeds.push_back(seed); }
-    void noteTime(const platform::TimeOfDay& time) { log_.times.push_back(time); }
+    void noteTime(const platform::TimeOfDay& time) { log_.times.push_back(hundredthsOf(time)); }
     void noteWait(std::uint64_t millis);
     void noteClosed() { log_.end = RunEnd::closed; }
     // A game has ended: the moment, the counters and the screen.

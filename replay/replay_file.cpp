@@ -4,13 +4,9 @@
 
 namespace vexel::replay {
 
-using platform::TimeOfDay;
-
-
 namespace {
 
 constexpr std::size_t magicLength = sizeof replayMagic - 1;
-constexpr std::uint32_t hundredthsPerDay = 24u * 60 * 60 * 100;
 constexpr std::size_t longestName = 32;
 constexpr std::size_t longestContents = 4096;
 
@@ -92,15 +88,6 @@ private:
     std::string error_;
 };
 
-std::uint32_t hundredthsOf(const TimeOfDay& t) {
-    return ((t.hour * 60u + t.minute) * 60u + t.second) * 100u + t.hundredths;
-}
-
-TimeOfDay timeOf(std::uint32_t hundredths) {
-    return {static_cast<std::uint16_t>(hundredths / 360000), static_cast<std::uint16_t>(hundredths / 6000 % 60),
-            static_cast<std::uint16_t>(hundredths / 100 % 60), static_cast<std::uint16_t>(hundredths % 100)};
-}
-
 bool validName(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name)
@@ -113,13 +100,12 @@ void writeBody(Writer& out, const ReplayLog& log) {
     out.number(log.steps);
     out.byte(static_cast<std::uint8_t>(log.end));
     out.number(log.paceMillis.size());
-    for (std::uint64_t millis : log.paceMillis) out.number(millis);
+    out.bytes() += log.paceMillis.written();
     out.number(log.seeds.size());
     for (std::uint64_t seed : log.seeds) out.fixed(seed, 8);
     out.number(log.times.size());
     std::uint32_t previous = 0;
-    for (const TimeOfDay& time : log.times) {
-        const std::uint32_t now = hundredthsOf(time);
+    for (const std::uint32_t now : log.times) {
         out.number((now + hundredthsPerDay - previous) % hundredthsPerDay);
         previous = now;
     }
@@ -153,9 +139,9 @@ void writeBody(Writer& out, const ReplayLog& log) {
 void readTimesAndKeys(Reader& in, ReplayLog& log) {
     log.times.resize(in.count(1, "times of day"));
     std::uint32_t previous = 0;
-    for (TimeOfDay& time : log.times) {
+    for (std::uint32_t& time : log.times) {
         previous = static_cast<std::uint32_t>((previous + in.number(hundredthsPerDay - 1, "time of day")) % hundredthsPerDay);
-        time = timeOf(previous);
+        time = previous;
     }
     log.keys.resize(in.count(3, "keys"));
     std::uint64_t step = 0;
@@ -170,10 +156,11 @@ void readTimesAndKeys(Reader& in, ReplayLog& log) {
 }
 
 void readFilesAndCheckpoints(Reader& in, ReplayLog& log) {
-    // In memory a file event takes ten times what its shortest form (four bytes) takes in
-    // the file: counted by ten bytes each, so memory stays within a small multiple of the
-    // file's size. No event the game records is shorter (the shortest name is nine).
-    log.files.resize(in.count(10, "file events"));
+    // In memory a file event takes 72 bytes (on a 64-bit machine), many times its
+    // shortest form in the file: counted by the thirteen bytes of the shortest event the
+    // game records (a name of nine, empty contents), so memory stays within a small
+    // multiple of the file's size.
+    log.files.resize(in.count(13, "file events"));
     for (ReplayFileEvent& file : log.files) {
         const std::uint8_t operation = in.byte();
         if (operation < 1 || operation > 4) in.fail("an unknown file operation");
@@ -206,8 +193,10 @@ void readFilesAndCheckpoints(Reader& in, ReplayLog& log) {
 void readTimesOfTheSteps(Reader& in, ReplayLog& log) {
     const std::size_t blocks = in.count(1, "times of the steps");
     if (!in.failed() && blocks != log.steps / paceSteps) in.fail("more steps than the recording's times cover");
-    if (!in.failed()) log.paceMillis.resize(blocks);
-    for (std::uint64_t& millis : log.paceMillis) millis = in.number(longestPaceMillis, "time of the steps");
+    if (in.failed()) return;
+    log.paceMillis.reserve(blocks);
+    for (std::size_t block = 0; block < blocks && !in.failed(); ++block)
+        log.paceMillis.push_back(in.number(longestPaceMillis, "time of the steps"));
 }
 
 // The first version did not time its steps: its steps are bounded by the file's size as

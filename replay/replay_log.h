@@ -22,9 +22,9 @@ enum class FileOperation : std::uint8_t { exists = 1, read = 2, write = 3, lock 
 
 struct ReplayFileEvent {
     FileOperation operation = FileOperation::exists;
-    std::string name;
     bool ok = false;       // exists, written, locked
     bool cut = false;      // read: the file held more than was read
+    std::string name;
     std::string contents;  // read: what was read; write: what was written
 };
 
@@ -48,18 +48,39 @@ inline constexpr std::uint64_t paceSteps = 1024;
 inline constexpr std::uint64_t longestStepMillis = 86'400'000;
 inline constexpr std::uint64_t longestPaceMillis = paceSteps * longestStepMillis;
 
+// Numbers kept as the replay file writes them, 7 bits a byte, the low ones first: the
+// times of the steps take a byte or two each there, where a number of their own would
+// take eight, so a file of nothing else costs no more memory than its size.
+class PackedNumbers {
+public:
+    void reserve(std::size_t count) { bytes_.reserve(count); }
+    void push_back(std::uint64_t value);
+    std::size_t size() const { return count_; }
+    std::uint64_t sum() const;
+    std::string_view written() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    std::size_t count_ = 0;
+};
+
 struct ReplayLog {
     std::uint64_t pictureDigest = 0;  // of the picture file the run was recorded with
     std::vector<std::uint64_t> seeds;
-    std::vector<platform::TimeOfDay> times;
+    std::vector<std::uint32_t> times;  // each reading of the time of day (hundredthsOf)
     std::vector<ReplayKey> keys;
     std::vector<std::uint32_t> waitMillis;  // one per wait for a key
     std::vector<ReplayFileEvent> files;
     std::vector<ReplayCheckpoint> checkpoints;  // each game end, then the exit
-    std::vector<std::uint64_t> paceMillis;      // for every `paceSteps` steps, how long they took
+    PackedNumbers paceMillis;                   // for every `paceSteps` steps, how long they took
     std::uint64_t steps = 0;                    // backend calls in all
     RunEnd end = RunEnd::byItself;
 };
+
+// A time of day as the recording keeps it: the hundredths of a second since midnight.
+inline constexpr std::uint32_t hundredthsPerDay = 24u * 60 * 60 * 100;
+std::uint32_t hundredthsOf(const platform::TimeOfDay& time);
+platform::TimeOfDay timeOfDayOf(std::uint32_t hundredths);
 
 // The time of the run the recording covers, in milliseconds: its whole blocks of steps.
 std::uint64_t coveredMillis(const ReplayLog& log);

@@ -11,7 +11,7 @@ std::uint64_t ReplayServer::servedSeed() {
 
 platform::TimeOfDay ReplayServer::servedTime() {
     if (time_ == log_.times.size()) diverged("the game read the time of day more often than recorded");
-    return log_.times[time_++];
+    return timeOfDayOf(log_.times[time_++]);
 }
 
 std::uint32_t ReplayServer::servedWait() {

@@ -5,15 +5,15 @@
 namespace vexel {
 
 BinaryReader::BinaryReader(std::string_view name, long offset)
-    : file_(std::string(name), std::ios::binary), position_(offset) {
-    file_.seekg(offset);
+    : file_(std::fopen(std::string(name).c_str(), "rb")), position_(offset) {
+    ended_ = !file_ || std::fseek(file_.get(), offset, SEEK_SET) != 0;
 }
 
 std::optional<std::uint8_t> BinaryReader::next() {
     ++position_;
     if (ended_) return std::nullopt;
-    const int byte = file_.get();
-    if (byte == std::char_traits<char>::eof()) {
+    const int byte = std::fgetc(file_.get());
+    if (byte == EOF) {
         ended_ = true;
         return std::nullopt;
     }

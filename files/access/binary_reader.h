@@ -3,7 +3,8 @@
 // of one that cannot be read at all, it gives nothing, and never reads further.
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -16,7 +17,12 @@ public:
     long position() const { return position_; }
 
 private:
-    std::ifstream file_;
+    // A C stream, not a C++ one: a file stream's locale costs the program most of a
+    // megabyte of memory that nothing else here needs.
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
     long position_;
     bool ended_ = false;
 };

@@ -95,9 +95,14 @@ TextFile readRegular(std::string_view name, std::size_t limit) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         std::string& contents = file.contents;
-        contents.resize(limit + 1);  // one byte more tells a file that is longer
+        // Room for the file as large as it is now, up to the limit, and one byte more,
+        // which tells a file that is longer (or grew meanwhile: then read on in larger
+        // parts), so a small file costs no more than its size.
+        const std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+        contents.resize(std::min(size, limit) + 1);
         std::size_t got = 0;
-        while (got < contents.size()) {
+        while (got <= limit) {
+            if (got == contents.size()) contents.resize(std::min(2 * got, limit + 1));
             const ssize_t part = ::read(fd, contents.data() + got, contents.size() - got);
             if (part < 0 && errno == EINTR) continue;
             if (part <= 0) break;

@@ -146,9 +146,17 @@ TextFile readRegular(std::string_view name, std::size_t limit) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid() || !regularFile(handle.get())) return file;
     std::string& contents = file.contents;
-    contents.resize(limit + 1);  // one byte more tells a file that is longer
+    // Room for the file as large as it is now, up to the limit, and one byte more, which
+    // tells a file that is longer (or grew meanwhile: then read on in larger parts), so
+    // a small file costs no more than its size.
+    LARGE_INTEGER size{};
+    const std::size_t now = ::GetFileSizeEx(handle.get(), &size) != 0 && size.QuadPart > 0
+                                ? static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart, LONGLONG{1} << 40))
+                                : 0;
+    contents.resize(std::min(now, limit) + 1);
     std::size_t got = 0;
-    while (got < contents.size()) {
+    while (got <= limit) {
+        if (got == contents.size()) contents.resize(std::min(2 * got, limit + 1));
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(contents.size() - got, 1u << 20));
         DWORD part = 0;
         if (::ReadFile(handle.get(), contents.data() + got, want, &part, nullptr) == 0 || part == 0) break;

@@ -127,7 +127,7 @@ void Painter::floodFill(int x, int y, std::uint8_t border) {
     border &= 15;
     if (!area.contains(sx, sy) || fb_.pixel(sx, sy) == border) return;
 
-    std::vector<std::uint8_t> visited(screenWidth * screenHeight, 0);
+    std::vector<bool> visited(screenWidth * screenHeight);  // a bit a pixel: 38 KB, not a third of a megabyte
     auto open = [&](int px, int py) {
         return !visited[py * screenWidth + px] && fb_.pixel(px, py) != border;
     };
@@ -139,7 +139,7 @@ void Painter::floodFill(int x, int y, std::uint8_t border) {
         int left = px, right = px;
         while (left > area.x1 && open(left - 1, py)) --left;
         while (right < area.x2 && open(right + 1, py)) ++right;
-        for (int i = left; i <= right; ++i) visited[py * screenWidth + i] = 1;
+        for (int i = left; i <= right; ++i) visited[py * screenWidth + i] = true;
         fillSpan(left, right, py);
         for (int ny : {py - 1, py + 1}) {
             if (ny < area.y1 || ny > area.y2) continue;

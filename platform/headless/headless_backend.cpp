@@ -1,5 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include <memory>
+
 #include "platform/crt/deadline_clock.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/painter.h"
@@ -10,7 +12,10 @@ namespace vexel::platform {
 HeadlessBackend::HeadlessBackend() {
     keyBuffer.clear();
     textScreen = TextScreen{};
-    framebuffer = Framebuffer{};
+    // Made anew in its place: a fresh copy assigned would stand on the stack, a third of
+    // a megabyte that stays resident for the rest of the run.
+    std::destroy_at(&framebuffer);
+    std::construct_at(&framebuffer);
     painter.reset();
     graphicsShown = false;
     framebuffer.touch();

@@ -12,7 +12,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vexel::replay;
-    using vexel::platform::TimeOfDay;
     std::string input(reinterpret_cast<const char*>(data), size);
     if (size >= 8) {
         const std::uint64_t sum = digestOf(std::string_view(input).substr(0, size - 8));
@@ -27,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReplayLog& log = reading.log;
     FUZZ_CHECK(!log.checkpoints.empty());
     for (const ReplayKey& key : log.keys) FUZZ_CHECK(key.step <= log.steps);
-    for (const TimeOfDay& time : log.times)
-        FUZZ_CHECK(time.hour < 24 && time.minute < 60 && time.second < 60 && time.hundredths < 100);
+    for (const std::uint32_t time : log.times) FUZZ_CHECK(time < hundredthsPerDay);
     // The newest version is the one written: a file of it writes back the same.
     if (static_cast<std::uint8_t>(bytes[8]) == replayVersion) FUZZ_CHECK(encodeReplay(log) == bytes);
     return 0;
