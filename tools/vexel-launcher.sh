@@ -19,9 +19,11 @@ previous=""
 
 # A shipped file copied in whole: through a temporary of its own, made exclusively in the
 # game folder (never through a link someone put at a fixed name), renamed over the old
-# file. A copy that fails stops the launcher with one line.
+# file. A copy that fails stops the launcher with one line. The temporary bears the mark of
+# the game's own writer (temporarySuffix in files/access/disk_files.h), so that the game
+# sweeps what a killed launcher left, and nothing a player named.
 copy_in() {  # file
-  temporary=$(mktemp "$game_dir/$1.XXXXXX" 2>/dev/null) || { echo "vexel: cannot write into $game_dir" >&2; exit 1; }
+  temporary=$(mktemp "$game_dir/$1.vexel-writing-XXXXXX" 2>/dev/null) || { echo "vexel: cannot write into $game_dir" >&2; exit 1; }
   if ! cat "$shipped/$1" > "$temporary" 2>/dev/null || ! chmod 644 "$temporary" || ! mv -fT "$temporary" "$game_dir/$1" 2>/dev/null; then
     rm -f "$temporary"
     echo "vexel: cannot copy $1 into $game_dir" >&2
