@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "app/starting_console.h"
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/access/disk_files.h"
@@ -14,6 +15,7 @@
 #include "files/start_up.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/run_in_window.h"
+#include "replay/check_progress.h"
 #include "replay/replay_run.h"
 
 namespace vexel::app {
@@ -144,7 +146,12 @@ int check(const std::string& file) {
     if (!reading.ok) return refused(reading);
     const replay::ReplaySummary recorded = replay::summaryOf(reading.log);
     platform::HeadlessBackend machine;
-    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), 1);
+    replay::ReplayOutcome outcome;
+    {
+        replay::CheckProgress progress(stderr, recorded.steps, reportsReachATerminal());
+        machine.onSleep([&] { progress.update(replay::playedBackSoFar()); });
+        outcome = replay::playBackOn(machine, std::move(reading.log), 1);
+    }
     std::fputs(replay::checkReport(recorded, outcome).c_str(), stdout);
     return outcome.verdict.empty() ? 0 : 1;
 }

@@ -12,5 +12,8 @@ namespace vexel::app {
 void reportToStartingConsole();
 // At the end, with the program's exit code.
 void showUnseenReports(int code);
+// Whether the reports on standard error reach a terminal (or a console), where a line
+// may be written over as a long task goes on.
+bool reportsReachATerminal();
 
 }  // namespace vexel::app

@@ -2,10 +2,14 @@
 // nothing to set up, and nothing kept back.
 #include "app/starting_console.h"
 
+#include <unistd.h>
+
 namespace vexel::app {
 
 void reportToStartingConsole() {}
 
 void showUnseenReports(int) {}
+
+bool reportsReachATerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 }  // namespace vexel::app

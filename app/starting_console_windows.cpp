@@ -87,4 +87,7 @@ void showUnseenReports(int code) {
     if (!text.empty()) ::MessageBoxW(nullptr, windows::utf16(text).c_str(), L"Vexel", MB_OK | MB_ICONERROR);
 }
 
+// Kept reports go to a file: never a terminal.
+bool reportsReachATerminal() { return !unseen && ::_isatty(::_fileno(stderr)) != 0; }
+
 }  // namespace vexel::app

@@ -143,13 +143,22 @@ ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend) {
     return outcome;
 }
 
+namespace {
+const ReplayServer* playingNow = nullptr;  // while playBackOn runs
+}  // namespace
+
 ReplayOutcome playBackOn(Backend& machine, ReplayLog log, unsigned speed) {
     ReplayServer recording(std::move(log));
     ReplayingBackend replaying(machine, recording, speed);
     ServedFiles files(recording);
     FileAccessScope access(files);
-    return playBack(recording, replaying);
+    playingNow = &recording;
+    ReplayOutcome outcome = playBack(recording, replaying);
+    playingNow = nullptr;
+    return outcome;
 }
+
+std::uint64_t playedBackSoFar() { return playingNow != nullptr ? playingNow->step() : 0; }
 
 ReplaySummary summaryOf(const ReplayLog& log) { return {log.checkpoints, log.steps, coveredMillis(log)}; }
 

@@ -69,6 +69,8 @@ struct ReplayOutcome {
 ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend);
 // Plays the replay back on `machine` at `speed`, served by its recording alone.
 ReplayOutcome playBackOn(platform::Backend& machine, ReplayLog log, unsigned speed);
+// While playBackOn runs, the steps of the recording played back so far; 0 at other times.
+std::uint64_t playedBackSoFar();
 
 // What the verdict on a recording tells of it, kept apart from the recording, which its
 // playback uses up.
