@@ -8,11 +8,12 @@ const char helpText[] =
     "usage: vexel [--record FILE | --replay FILE [--speed N] | --check FILE]\n"
     "  (no option)      play\n"
     "  --record FILE    play, and write the whole run into FILE, a replay\n"
-    "  --replay FILE    play the replay back in the window; Escape twice ends it\n"
+    "  --replay FILE    play the replay back in the window; Escape twice ends it (a file\n"
+    "                   that cannot be read is refused first, as --check refuses it)\n"
     "  --speed N        with --replay: N times as fast, 1 to 16\n"
     "  --check FILE     play the replay back without a window, as fast as it goes, and say\n"
     "                   whether it came out as recorded (exit code 0, 1 if not, 2 if the\n"
-    "                   file cannot be read)\n"
+    "                   file cannot be read: said on standard error)\n"
     "  --version        the version of this build\n"
     "  --help           this text\n";
 
