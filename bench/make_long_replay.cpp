@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string_view>
 
 #include "app/run_modes.h"
@@ -18,8 +19,6 @@
 #include "platform/crt/key_codes.h"
 #include "platform/headless/headless_backend.h"
 #include "replay/replay_run.h"
-
-#include <random>
 
 using namespace vexel;
 using namespace vexel::platform;
@@ -81,15 +80,16 @@ int writeCrafted(const char* file, std::string_view section) {
     const std::string bytes = replay::encodeReplay(log);
     DiskFiles disk;
     if (!disk.replace(file, bytes)) return 1;
-    std::printf("%zu bytes, the longest section %.*s\n", bytes.size(), static_cast<int>(section.size()), section.data());
+    std::printf("%zu bytes, the longest section %.*s\n", bytes.size(), static_cast<int>(section.size()),
+                section.data());
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::atoi(argv[2]) >= 1) return recordLongRun(argv[1], static_cast<std::uint64_t>(std::atoi(argv[2])));
-    if (argc == 3 && writeCrafted(argv[1], argv[2]) == 0) return 0;
-    std::fprintf(stderr, "usage: make_long_replay FILE MINUTES | make_long_replay FILE times|steps|keys|waits|files\n");
+    if (argc == 3 && std::atoi(argv[2]) >= 1) return recordLongRun(argv[1], std::strtoull(argv[2], nullptr, 10));
+    if (const int code = argc == 3 ? writeCrafted(argv[1], argv[2]) : 2; code != 2) return code;
+    std::fprintf(stderr, "usage: make_long_replay FILE MINUTES\n       make_long_replay FILE times|steps|keys|waits|files\n");
     return 2;
 }

@@ -34,9 +34,10 @@ void CheckProgress::update(std::uint64_t done) {
 void CheckProgress::show(std::uint64_t done, Clock::duration taken) {
     if (done == 0 || done > steps_) return;
     const double seconds = std::chrono::duration<double>(taken).count();
-    const auto left = static_cast<unsigned long long>(seconds * static_cast<double>(steps_ - done) / static_cast<double>(done) + 0.5);
-    const std::string line = "vexel: checking: pass " + std::to_string(done) + " of " + std::to_string(steps_) + ", about " +
-                             std::to_string(left) + " s left";
+    const double part = static_cast<double>(steps_ - done) / static_cast<double>(done);
+    const auto left = static_cast<unsigned long long>(seconds * part + 0.5);
+    const std::string line = "vexel: checking: pass " + std::to_string(done) + " of " + std::to_string(steps_) +
+                             ", about " + std::to_string(left) + " s left";
     std::fprintf(out_, "\r%-*s", lineWidth, line.c_str());
     std::fflush(out_);
     written_ = true;

@@ -36,7 +36,9 @@ public:
     bool reachedCut() const { return reachedCut_; }
     // How long the replay ran on its clock from the start of the last block of steps the
     // recording timed (paceSteps) to the end of its last step.
-    std::uint64_t millisAfterBlocks() const { return (lastStepEndMicros_ - blockStartMicros_) / 1000; }
+    std::uint64_t millisAfterBlocks() const {
+        return (lastStepEndMicros_ - blockStartMicros_) / 1000;
+    }
 
 private:
     // While a replay runs, the player's keys are only looked at: Escape twice ends it.

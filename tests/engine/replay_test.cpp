@@ -63,7 +63,8 @@ protected:
         reading.log.pictureDigest = digestOf(readFile("vexel.pic"));
         std::string said;
         EXPECT_EQ(check(encodeReplay(reading.log), said), 0) << when << ": " << said;
-        EXPECT_NE(said.find(" " + std::to_string(reading.log.steps) + " passes\n"), std::string::npos) << when << ": " << said;
+        EXPECT_NE(said.find(" " + std::to_string(reading.log.steps) + " passes\n"), std::string::npos)
+            << when << ": " << said;
         // The time of the last keep, at most two seconds before the kill, in whole seconds.
         const std::string cutAbout = "the recording ends there, cut about ";
         const std::size_t at = said.find(cutAbout);
