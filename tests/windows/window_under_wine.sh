@@ -131,28 +131,31 @@ score=$(sed -n 's/^game 1: score \([0-9]*\),.*/\1/p' <<< "$said")
 { printf '%s Wine\r\n' "$score"; head -n 8 "$unpacked/Vexel/vexel.his"; } > "$work/expected.his"
 cmp "$work/expected.his" "$game_folder/vexel.his" ||
   fail "the table written on Windows: $(od -c "$game_folder/vexel.his" | head -5)"
-grep -qx "fullscreen = no" <(tr -d "\r" < "$game_folder/settings") ||
-  fail "the window's settings were not kept in the game folder: $(cat "$game_folder/settings" 2>&1)"
+# That run changed none of the window's settings, so it wrote none.
+[ ! -e "$game_folder/settings" ] || fail "a run that changed no setting wrote them: $(cat "$game_folder/settings")"
 
-# The window's settings from the game folder: a window of 1000 x 750 with sharp scaling
+# The window's settings from the game folder: a window of 900 x 675 with sharp scaling
 # shows the picture filling it (the splash's red V where it falls at that size); F11
-# fills the screen and gives the window back.
-printf 'window = 1000 x 750\r\nscaling = sharp\r\n' > "$game_folder/settings"
+# fills the screen and gives the window back; Alt+Page Down makes the sound softer, and
+# only that line is added to the player's file, in its CR LF.
+printf '# mine\r\nwindow = 900 x 675\r\nscaling = sharp\r\n' > "$game_folder/settings"
 (cd "$work/Läufe" && SDL_AUDIODRIVER=dummy exec wine "$program" > "$work/game.out" 2>&1) &
 game_pid=$!
 wait_for_window || fail "no window appeared at the second start: $(cat "$work/game.out")"
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {print w "x" $2 "+" x "+" y}'; }
 before=$(geometry)
-[ "${before%%+*}" = 1000x750 ] || fail "the window did not open at the size its settings keep: $before"
-wait_for 103 143 FF0000 "sharp scaling: the splash's red V at 103, 143 of a 1000 x 750 window"
+[ "${before%%+*}" = 900x675 ] || fail "the window did not open at the size its settings keep: $before"
+wait_for 93 129 FF0000 "sharp scaling: the splash's red V at 93, 129 of a 900 x 675 window"
 press F11; sleep 0.5
 [ "$(geometry)" = 1024x768+0+0 ] || fail "full screen: the window is $(geometry)"
 press F11; sleep 0.5
 [ "$(geometry)" = "$before" ] || fail "back from full screen the window is $(geometry), not $before"
+press alt+Next; sleep 0.5
 "$helper" close "$window"
 wait "$game_pid"; code=$?; game_pid=""
 [ "$code" -eq 0 ] || fail "the second start ended with exit code $code: $(cat "$work/game.out")"
-grep -qx "scaling = sharp" <(tr -d "\r" < "$game_folder/settings") || fail "the settings lost the scaling: $(cat "$game_folder/settings")"
+printf '# mine\r\nwindow = 900 x 675\r\nscaling = sharp\r\nvolume = 90\r\n' | cmp - "$game_folder/settings" ||
+  fail "the settings file is not the player's with the volume added: $(od -c "$game_folder/settings" | head -5)"
 
 # Started from no console at all (as from Explorer) with a shipped file missing beside
 # vexel.exe: the error is shown in a message box, and the program ends once it is answered.
