@@ -69,11 +69,12 @@ namespace {
 int playReadReplay(Backend& machine, replay::ReplayLog log, unsigned speed) {
     const std::uint64_t steps = log.steps;
     const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(log), speed);
+    // The verdict, as --check gives it, on standard output; refusals alone go to standard
+    // error.
     if (outcome.verdict.empty() && outcome.cut)
-        std::fprintf(stderr, "vexel: the replay ends at pass %llu, where its recording was cut\n",
-                     static_cast<unsigned long long>(steps));
+        std::printf("the replay ends at pass %llu, where its recording was cut\n", static_cast<unsigned long long>(steps));
     if (outcome.verdict.empty()) return 0;
-    std::fprintf(stderr, "vexel: the replay %s\n", outcome.verdict.c_str());
+    std::printf("the replay %s\n", outcome.verdict.c_str());
     return 1;
 }
 
