@@ -68,6 +68,19 @@ void softer(WindowSettings& s) { s.volume = 70; }
 void fullScreenSharp(WindowSettings& s) { s.fullScreen = true, s.scaling = Scaling::sharp; }
 void everything(WindowSettings& s) { s.fullScreen = true, s.scaling = Scaling::sharp, s.volume = 70; }
 void smaller(WindowSettings& s) { s.width = 1000, s.height = 750; }
+void allFour(WindowSettings& s) { everything(s), smaller(s); }
+
+// A line of every kind the file can hold: a comment, a blank line, each setting with its
+// comment and then damaged after it, keys bound, a key no keyboard has, a key bound to
+// none of the game's, an unknown setting and a line without "=".
+constexpr const char* everyKindOfLine =
+    "# every kind of line\n\n"
+    "fullscreen = no # mine\nfullscreen = maybe\n"
+    "window = 1280 x 960 # mine\nwindow = huge\n"
+    "scaling = whole # mine\nscaling = blurry\n"
+    "volume = 40 # mine\nvolume = 101\n"
+    "key W = Up\nkey NoSuchKey = Up\nkey Q = Nowhere\n"
+    "colour = red\njust words\n";
 
 // A file that holds more than the 64 KB the game reads: a volume line on each side of
 // the limit, and one astride it that must not be read cut ("volume = 1").
@@ -113,6 +126,17 @@ TEST_F(SettingsFileTest, ARunWritesOnlyWhatItChangedAndKeepsEveryOtherByte) {
         {"of two lines the one that counts changes", "volume = 10\nVolume=40\n", softer, nullptr, "volume = 10\nVolume=70\n",
          40, ""},
         {"a window's size in place", "window = 1280 x 960 # big\n", smaller, nullptr, "window = 1000 x 750 # big\n", 100, ""},
+        {"a window's size new, in a line of its own", "volume = 40\n", smaller, nullptr, "volume = 40\nwindow = 1000 x 750\n",
+         40, ""},
+        {"every kind of line stays; each value changes in the good line that gave it", everyKindOfLine, allFour, nullptr,
+         "# every kind of line\n\n"
+         "fullscreen = yes # mine\nfullscreen = maybe\n"
+         "window = 1000 x 750 # mine\nwindow = huge\n"
+         "scaling = sharp # mine\nscaling = blurry\n"
+         "volume = 70 # mine\nvolume = 101\n"
+         "key W = Up\nkey NoSuchKey = Up\nkey Q = Nowhere\n"
+         "colour = red\njust words\n",
+         40, "settings line 4: fullscreen takes yes or no"},
         {"the player's value of a line they changed meanwhile wins; the rest of the run's goes in",
          "volume = 40\nscaling = whole\n", everything, "volume = 55\nscaling = whole\n# new\n",
          "volume = 55\nscaling = sharp\n# new\nfullscreen = yes\n", 40, ""},
