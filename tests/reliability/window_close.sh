@@ -37,14 +37,14 @@ to_menu() { to_splash; key space; wait_for 300 250 00AA00 "start menu"; }
 to_play() { to_menu; key Return; sleep 0.5; key space; sleep 1.5; }
 to_game_menu() { to_play; key Escape; wait_for 320 2 0000AA "in-game menu"; }
 # Soft drops until the well is full and the message box stands in the well: its white
-# frame's left edge beside its blue, where the well's cells (which the fill paints in all
-# colours, light blue among them) have no edge. A key pressed while the well fills is
+# frame's left edge beside its blue, at a point inside a cell of the well (which the fill
+# paints in all colours, light blue among them, with white edges), never on a cell's edge. A key pressed while the well fills is
 # not the box's: the box waits for one pressed after it is shown.
 to_game_over() {
   to_play
   for _ in $(seq 600); do
     key Down
-    [ "$(pixel 360 210)" = "5555FF" ] && [ "$(pixel 351 240)" = "FFFFFF" ] && return 0
+    [ "$(pixel 360 210)" = "5555FF" ] && [ "$(pixel 351 210)" = "FFFFFF" ] && return 0
   done
   fail "the game did not end"
 }

@@ -124,7 +124,7 @@ wait_for "$grid_x" "$grid_y" 000000 "the grid gone after the keypad's Home" 5
 # in the high-score file.
 key Down
 read -r box_x box_y < <(at 360 210)
-read -r frame_x frame_y < <(at 351 240)
+read -r frame_x frame_y < <(at 351 210)
 for _ in $(seq 300); do
   [ "$(pixel "$box_x" "$box_y")" = 5555FF ] && [ "$(pixel "$frame_x" "$frame_y")" = FFFFFF ] && break
   sleep 0.1

@@ -86,12 +86,12 @@ over=""
 deadline=$(($(date +%s) + 120))
 while [ -z "$over" ] && [ "$(date +%s)" -lt "$deadline" ]; do
   press Down Down Down Down Down Down Down Down
-  read -r box blue entry < <(pixels 351 240 360 210 102 250)
+  read -r box blue entry < <(pixels 351 210 360 210 102 250)
   if [ "$box $blue" = "FFFFFF 5555FF" ] || [ "$entry" = FFFFFF ]; then over=yes; fi
 done
 [ -n "$over" ] || fail "the game did not end within 120 s"
 sleep 1.5
-read -r box blue < <(pixels 351 240 360 210)
+read -r box blue < <(pixels 351 210 360 210)
 # Backspace answers the box, and is nothing to an empty name if the box was gone already.
 [ "$box $blue" = "FFFFFF 5555FF" ] && press BackSpace
 wait_for 102 250 FFFFFF "the name entry"
