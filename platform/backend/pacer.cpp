@@ -23,6 +23,7 @@ bool Pacer::wholeFrameNeeded() const {
 void Pacer::shown(std::uint64_t now) {
     shownGeneration_ = generationNow();
     lastShown_ = now;
+    keyChangeToShow_ = false;
 }
 
 void Pacer::keyEntered(std::uint64_t at) {
@@ -30,11 +31,12 @@ void Pacer::keyEntered(std::uint64_t at) {
     keyShown_ = false;
 }
 
-void Pacer::changeAt(std::uint64_t at) {
-    movingUntil(at + frame_);
+void Pacer::changeAt(std::uint64_t at, std::uint64_t drawn) {
     if (lastKey_ == at) {
         // The key's own change (a move) keeps no pace of its own.
+        movingUntil(at + frame_);
         keyShown_ = true;
+        keyChangeToShow_ = true;
         return;
     }
     // The first change after a key that had shown nothing counts from the key: a drop
@@ -43,14 +45,21 @@ void Pacer::changeAt(std::uint64_t at) {
     const std::uint64_t interval = since != 0 && at > since ? at - since : 0;
     const bool foreseen = (period_ != 0 && (nearly(at, anchor_ + period_) || nearly(at, pauseEnd_ + period_))) ||
                           (echo_ != 0 && nearly(at, echo_));
+    // A foreseen change a period after the last step on the pace, with nothing between,
+    // that drew as much as that step did, is the pace's own step again: the look a frame
+    // after that step found nothing, so none is taken. A step that drew more (a piece that
+    // lands and scores) may start an animation or a sound, and gets its look.
+    const bool lone = foreseen && keyShown_ && since == anchor_ && nearly(interval, period_) && drawn == stepDrawn_;
+    if (!lone) movingUntil(at + frame_);
     if (!keyShown_) lastInterval_ = 0;
     keyShown_ = true;
     // Fast changes are followed a frame apart; a period is what is slower.
     if (interval >= fastMicros && nearly(interval, lastInterval_)) period_ = interval;
     // A change on the period, or the first one after a foreseen change did not come,
     // sets the period's beat.
-    if (foreseen || missed_ || (period_ != 0 && nearly(interval, period_))) anchor_ = at;
+    if (foreseen || missed_ || (period_ != 0 && nearly(interval, period_))) anchor_ = at, stepDrawn_ = drawn;
     missed_ = false;
+    onPace_ = foreseen;
     if (interval != 0 && interval < fastMicros) movingUntil(at + fastMicros);
     echo_ = interval >= fastMicros && !nearly(interval, period_) ? at + interval : 0;
     lastInterval_ = interval;
@@ -59,7 +68,7 @@ void Pacer::changeAt(std::uint64_t at) {
 
 void Pacer::passEnds() {
     const std::uint64_t generation = generationNow();
-    if (generation != passGeneration_) changeAt(deadline_);
+    if (generation != passGeneration_) changeAt(deadline_, generation - passGeneration_);
     passGeneration_ = generation;
     // A foreseen change that has not come by its pass may come a little later.
     if (period_ != 0 && !missed_ && deadline_ > beat() + period_ + toleranceMicros) {
@@ -83,9 +92,17 @@ void Pacer::toneStopped() {
 std::uint64_t Pacer::wakeFor(std::uint64_t deadline, bool soon) {
     if (soon) return deadline;
     const bool moving = deadline < movingUntil_ || (!keyShown_ && deadline < lastKey_ + afterKeyMicros);
+    // While the changes keep their pace and the last one was on it, the passes are counting
+    // to the next step, and a key that would change that wakes the program at once: no
+    // quiet look, only the longest sleep.
+    const bool paced = period_ != 0 && !missed_;
     std::uint64_t wake = lastWake_ + (moving ? frame_ : quietMicros);
-    if (period_ != 0 && !missed_) wake = std::min(wake, beat() + period_);
+    if (paced && !moving && onPace_) wake = lastWake_ + longestSleep_;
+    if (paced) wake = std::min(wake, beat() + period_);
     if (echo_ > deadline_) wake = std::min(wake, echo_);
+    // A wait of several passes is the game's own pause before its next step: it ends on
+    // time, since that step is what shows next.
+    if (deadline_ != 0 && deadline >= deadline_ + 2 * passMicros) wake = std::min(wake, deadline);
     if (toneSounding_) {
         std::uint64_t heard = deadline_ + toneSlackMicros;
         if (toneInterval_ != 0) heard = std::min(heard, lastTone_ + toneInterval_);

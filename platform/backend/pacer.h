@@ -8,13 +8,18 @@
 //   a pause of the passes (the next piece's first row after the preview's chirp), and
 //   one as far after a change as that came after the one before (a new level's pace);
 // - after any change it looks once more a frame later, since a change may start an
-//   animation or a sound;
+//   animation or a sound; not after a foreseen change that came a period after the one
+//   before with nothing between and drew as much, since that look found nothing before;
+// - a wait of several passes (the game's own pause between two steps) ends at its
+//   deadline, since the step after it is what shows next;
 // - while changes come fast (stars, a drop, an animation) it wakes a frame apart;
 // - a key that has shown nothing yet (a drop about to start) keeps it waking a frame
 //   apart for `afterKeyMicros`;
 // - a foreseen change that did not come keeps it waking a frame apart for `graceMicros`;
 // - otherwise it wakes `quietMicros` apart, so that any other change shows at most that
-//   late.
+//   late; but while the changes keep their period and the last one was on it, it sleeps
+//   until the next (at most `longestSleep`): a pace's steps are counted passes, and a
+//   key that would change that wakes the program at once.
 // While a tone sounds the program wakes at its foreseen changes of pitch, and at least
 // every `toneSlackMicros`, so that what is heard keeps its time. A key wakes the program
 // at once in any case, and a key waiting for its pass keeps the passes on time; the
@@ -41,16 +46,25 @@ public:
     static constexpr std::uint64_t toleranceMicros = 2'000;  // a foreseen change may be off by so much
     static constexpr std::uint64_t toneSlackMicros = 4'000;
 
-    // The frame's length: the display's refresh where it is known.
-    explicit Pacer(std::uint64_t frame = frameMicros) : frame_(frame) {}
+    // The longest sleep through a steady pace, for a backend whose deadline clock lets
+    // the passes run in bursts as long; a pace slower than that wakes once between.
+    static constexpr std::uint64_t pacedSleepMicros = 1'050'000;
+
+    // The frame's length: the display's refresh where it is known; the longest sleep
+    // through a steady pace: as long as the deadline clock's bursts may be.
+    explicit Pacer(std::uint64_t frame = frameMicros, std::uint64_t longestSleep = quietMicros)
+        : frame_(frame), longestSleep_(longestSleep) {}
     std::uint64_t frame() const { return frame_; }
 
     // The picture: whether it changed since the last frame shown, whether a frame is due
     // for it, and when the next may be shown.
     bool screenChanged() const;
     bool frameDue(std::uint64_t now) const { return screenChanged() && now >= nextFrame(); }
-    // The first frame may go at once: nothing was shown before it.
-    std::uint64_t nextFrame() const { return shownGeneration_ == ~0ULL ? 0 : lastShown_ + frame_; }
+    // The first frame may go at once: nothing was shown before it; so may a key's own
+    // change, which the player is waiting to see.
+    std::uint64_t nextFrame() const {
+        return shownGeneration_ == ~0ULL ? 0 : keyChangeToShow_ ? lastShown_ : lastShown_ + frame_;
+    }
     // True when the last frame showed the other picture (the text screen or the graphics
     // page), or none yet: the next one goes whole.
     bool wholeFrameNeeded() const;
@@ -84,27 +98,31 @@ public:
 
 private:
     std::uint64_t generationNow() const;
-    void changeAt(std::uint64_t at);
+    // A change made in the pass due at `at`, by `drawn` drawing steps.
+    void changeAt(std::uint64_t at, std::uint64_t drawn);
     void movingUntil(std::uint64_t until) { movingUntil_ = until > movingUntil_ ? until : movingUntil_; }
     // The moment the next foreseen change counts from: the last change on the period, or
     // the end of a pause after it.
     std::uint64_t beat() const { return pauseEnd_ > anchor_ ? pauseEnd_ : anchor_; }
     bool nearly(std::uint64_t a, std::uint64_t b) const { return (a > b ? a - b : b - a) <= toleranceMicros; }
 
-    std::uint64_t frame_;
+    std::uint64_t frame_, longestSleep_;
     std::uint64_t lastShown_ = 0, shownGeneration_ = ~0ULL, passGeneration_ = 0;
     std::uint64_t deadline_ = 0, lastWake_ = 0, lastPassEnd_ = 0;
     std::uint64_t movingUntil_ = 0;  // wakes a frame apart until then
     std::uint64_t lastKey_ = 0;
     bool keyShown_ = true;           // the last key, or a pass after it, changed the picture
+    bool keyChangeToShow_ = false;   // a key's own change waits for a frame
     // Changes not made in a key's pass: the last one, the interval before it, the period
     // that two equal intervals made, and the last change on that period.
     std::uint64_t lastChange_ = 0, lastInterval_ = 0, period_ = 0, anchor_ = 0;
+    std::uint64_t stepDrawn_ = 0;    // the drawing steps of the last change on the period
     std::uint64_t pauseEnd_ = 0;     // the last pass after a longer wait or a tone
     std::uint64_t echo_ = 0;         // a change as far after the last as it came after the one before
     bool toneSounding_ = false;
     std::uint64_t lastTone_ = 0, toneInterval_ = 0;
     bool missed_ = false;            // the change foreseen last did not come
+    bool onPace_ = false;            // the last change not made in a key's pass was foreseen
     PassFigures figures_;
 };
 

@@ -22,10 +22,11 @@ std::uint64_t displayFrameMicros() {
 }  // namespace
 
 SdlBackend::SdlBackend(WindowSettings& settings)
-    : settings_(settings), picture_(screenWidth * screenHeight, 0xFF000000u), pacer_(displayFrameMicros()) {
+    : settings_(settings), picture_(screenWidth * screenHeight, 0xFF000000u),
+      pacer_(displayFrameMicros(), Pacer::pacedSleepMicros) {
     tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
     openWindow();
-    deadlineClock.allowBursts(Pacer::quietMicros);
+    deadlineClock.allowBursts(Pacer::pacedSleepMicros);
     if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
 }
 

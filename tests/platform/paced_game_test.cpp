@@ -30,9 +30,12 @@ public:
         std::vector<std::uint64_t> lateness;  // of each change, from its pass's deadline
     };
 
-    explicit PacedMachine(std::uint64_t from, std::uint64_t to) : from_(from), to_(to) {
+    // `longestSleep`: the pacer's longest sleep through a steady pace, and the bursts the
+    // deadline clock allows, as the backend sets both.
+    PacedMachine(std::uint64_t from, std::uint64_t to, std::uint64_t longestSleep)
+        : pacer_(Pacer::frameMicros, longestSleep), from_(from), to_(to) {
         platform::deadlineClock.restartAt(0);
-        platform::deadlineClock.allowBursts(Pacer::quietMicros);
+        platform::deadlineClock.allowBursts(longestSleep);
     }
     ~PacedMachine() override { platform::deadlineClock.allowBursts(0); }
 
@@ -125,8 +128,9 @@ struct PacedRun {
 };
 
 // The whole program from the splash, with `keys` typed, measured from `from` to `to`.
-PacedRun paced(std::uint64_t from, std::uint64_t to, const std::vector<std::pair<std::uint64_t, std::uint8_t>>& keys) {
-    PacedMachine machine(from, to);
+PacedRun paced(std::uint64_t from, std::uint64_t to, const std::vector<std::pair<std::uint64_t, std::uint8_t>>& keys,
+               std::uint64_t longestSleep = Pacer::quietMicros) {
+    PacedMachine machine(from, to, longestSleep);
     platform::BackendScope scope(machine);
     machine.type(' ', 0x39, 5000);   // the splash
     for (const auto& [at, key] : keys) machine.type(key >= 0x40 ? 0 : key, key >= 0x40 ? key : 0, at);
@@ -152,6 +156,29 @@ TEST_F(WholeRunTest, ThePacerWakesAboutAsOftenAsThePictureChanges) {
     EXPECT_LE(paused.wakeUpsASecond, 0.1) << "nothing moves on the pause screen";
     std::printf("play: %.1f wake-ups a second, changes shown at most %.1f ms late; paused: %.2f wake-ups a second\n",
                 play.wakeUpsASecond, static_cast<double>(play.latest) / 1000, paused.wakeUpsASecond);
+}
+
+// The window sleeps through a steady pace (its deadline clock allows bursts as long):
+// in play a row costs one wake-up, a key two (its arrival and a look a frame after its
+// move), and the landing its look and its chirp; still every change shows within a
+// frame once the pace is known, and the count-down still counts a thousand passes a second.
+TEST_F(WholeRunTest, TheWindowWakesOnceARowWhileNothingElseMoves) {
+    struct Case {
+        const char* what;
+        bool keys;
+        double mostWakeUpsASecond;
+    };
+    for (const Case& c : {Case{"no keys", false, 2.8}, Case{"a key every half second", true, 6.8}}) {
+        std::vector<std::pair<std::uint64_t, std::uint8_t>> keys{{7000, '\r'}, {9000, 'x'}};
+        for (std::uint64_t at = 10'000, n = 0; c.keys && at < 72'000; at += 500, ++n)
+            keys.push_back({at, n % 2 == 0 ? 0x4B : 0x4D});
+        const PacedRun play = paced(20'000'000, 72'000'000, keys, Pacer::pacedSleepMicros);
+        EXPECT_EQ(ticksPerSecond, 1000u) << c.what;
+        EXPECT_LE(play.wakeUpsASecond, c.mostWakeUpsASecond) << c.what;
+        EXPECT_LE(play.latest, Pacer::frameMicros + passMicros) << c.what << ": a change shown late";
+        std::printf("%s: %.2f wake-ups a second, changes shown at most %.1f ms late\n", c.what, play.wakeUpsASecond,
+                    static_cast<double>(play.latest) / 1000);
+    }
 }
 
 }  // namespace

@@ -109,5 +109,69 @@ TEST(PacerTest, AfterAKeyThePageWakesAFrameApartForAWhile) {
     EXPECT_LE(run.lateness[0], Pacer::frameMicros);
 }
 
+TEST(PacerTest, AWaitOfSeveralPassesEndsAtItsDeadline) {
+    // Rows that flash in silence: a change, then the game's own pause of 77 passes before
+    // the next; the program wakes at its end, not a quiet look later.
+    platform::graphicsShown = true;
+    Pacer pacer;
+    pacer.woke(1000, 1000);
+    pacer.passRuns(2000, 2000);
+    platform::framebuffer.touch();
+    pacer.passEnds();
+    EXPECT_EQ(pacer.wakeFor(2000 + 77 * passMicros, false), 2000 + 77 * passMicros);
+    platform::graphicsShown = false;
+}
+
+TEST(PacerTest, AStepOnThePaceThatDrawsAsMuchAsTheLastIsNotLookedAtAgain) {
+    // A row a second, each drawn in the same 8 steps, then a landing that draws 20: once
+    // the pace is known a row costs its own wake-up alone, the landing a look a frame later.
+    platform::graphicsShown = true;
+    Pacer pacer(Pacer::frameMicros, Pacer::pacedSleepMicros);
+    std::uint64_t now = 1000;
+    std::vector<std::uint64_t> wakes;
+    pacer.woke(now, now);
+    for (std::uint64_t pass = 1; pass <= 6000; ++pass) {
+        const std::uint64_t deadline = 1000 + pass * passMicros;
+        pacer.passEnds();
+        if (now < deadline) {
+            now = pacer.wakeFor(deadline, false);
+            pacer.woke(now, now);
+            wakes.push_back(now);
+        }
+        pacer.passRuns(deadline, now);
+        if (pass % 1000 == 0)
+            for (int step = 0; step < (pass == 5000 ? 20 : 8); ++step) platform::framebuffer.touch();
+    }
+    platform::graphicsShown = false;
+    const auto wakesIn = [&](std::uint64_t from, std::uint64_t to) {
+        return std::count_if(wakes.begin(), wakes.end(), [&](std::uint64_t at) { return at >= from && at < to; });
+    };
+    EXPECT_EQ(wakesIn(4'001'000, 5'001'000), 1) << "the fourth row alone: no look after it, no quiet look";
+    EXPECT_EQ(wakesIn(5'001'000, 5'001'000 + Pacer::frameMicros + passMicros), 2) << "the landing and its look";
+}
+
+TEST(PacerTest, AKeysOwnChangeIsShownWithoutWaitingForTheNextFrame) {
+    // A row was just shown; a change the game makes by itself waits for the next frame,
+    // the move of a key that comes a pass later goes at once.
+    platform::graphicsShown = true;
+    Pacer pacer;
+    pacer.woke(1000, 1000);
+    pacer.passRuns(2000, 2000);
+    platform::framebuffer.touch();
+    pacer.passEnds();
+    pacer.shown(2000);
+    pacer.passRuns(3000, 3000);
+    platform::framebuffer.touch();
+    pacer.passEnds();
+    EXPECT_FALSE(pacer.frameDue(3000)) << "the game's own change";
+    pacer.shown(2000 + Pacer::frameMicros);
+    pacer.passRuns(4000 + Pacer::frameMicros, 4000 + Pacer::frameMicros);
+    pacer.keyEntered(4000 + Pacer::frameMicros);
+    platform::framebuffer.touch();
+    pacer.passEnds();
+    EXPECT_TRUE(pacer.frameDue(4000 + Pacer::frameMicros)) << "the key's move";
+    platform::graphicsShown = false;
+}
+
 }  // namespace
 }  // namespace vexel::testing

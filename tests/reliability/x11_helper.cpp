@@ -176,8 +176,8 @@ void printPercentiles(const char* what, std::vector<double> values) {
     if (values.empty()) return;
     std::sort(values.begin(), values.end());
     auto at = [&](double share) { return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))]; };
-    std::printf("%s: %zu, median %.2f ms, p95 %.2f ms, max %.2f ms\n", what, values.size(), at(0.5), at(0.95),
-                values.back());
+    std::printf("%s: %zu, median %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms\n", what, values.size(), at(0.5),
+                at(0.95), at(0.99), values.back());
 }
 
 // Blocks until the display reports drawing into the window, or until `limit` has passed
