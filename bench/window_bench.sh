@@ -4,7 +4,8 @@
 # - processor time of the program and of the X server on the start menu, in play, paused
 #   and in the in-game menu, at window scales 1, 2 and 4 (/proc/PID/stat);
 # - wake-ups a second of each of the program's threads while nothing moves
-#   (voluntary context switches, /proc/PID/task/*/status);
+#   (voluntary context switches, /proc/PID/task/*/status), and in play with no keys and
+#   with a key every half second beside the bare window's;
 # - key to visible change: a key pressed through XTEST, the window polled with XGetImage;
 # - the fall of a piece at level 1, seen from outside; the pace of the passes and the
 #   count-down's ticksPerSecond as the program reports them (VEXEL_STATS=1);
@@ -35,8 +36,9 @@ verdict() {
 }
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
 # Percent of one core for the program and the X server over the given seconds, and the
-# program's wake-ups; the sum of both shares is kept in $figures[name] for the ratios.
-declare -A figures
+# program's wake-ups; the sum of both shares is kept in $figures[name] and the wake-ups in
+# $wakeups[name], for the ratios.
+declare -A figures wakeups
 measure() {  # name seconds
   local g x w start wall program xserver wakes both line
   g=$(cpu_ticks "$game_pid") x=$(cpu_ticks "$xvfb_pid") w=$(switches "$game_pid") start=$(date +%s%N)
@@ -44,13 +46,14 @@ measure() {  # name seconds
   wall=$((($(date +%s%N) - start) / 1000000))
   read -r program xserver wakes both < <(awk -v g="$(( $(cpu_ticks "$game_pid") - g ))" -v x="$(( $(cpu_ticks "$xvfb_pid") - x ))" \
       -v w="$(( $(switches "$game_pid") - w ))" -v wall="$wall" -v hz="$clock_ticks" \
-      'BEGIN { printf "%.2f %.2f %d %.4f\n", g * 100000 / hz / wall, x * 100000 / hz / wall, w * 1000 / wall, (g + x) * 100000 / hz / wall }')
-  figures[$1]=$both
-  line=$(printf "%-14s program %5.2f %%   X server %5.2f %%   wake-ups %4d /s" "$1" "$program" "$xserver" "$wakes")
+      'BEGIN { printf "%.2f %.2f %.1f %.4f\n", g * 100000 / hz / wall, x * 100000 / hz / wall, w * 1000 / wall, (g + x) * 100000 / hz / wall }')
+  figures[$1]=$both wakeups[$1]=$wakes
+  line=$(printf "%-14s program %5.2f %%   X server %5.2f %%   wake-ups %6.1f /s" "$1" "$program" "$xserver" "$wakes")
   case "$1" in
     "start menu") line="$line   $(verdict "$program" "<" 1.5) below 1.5 %, X $(verdict "$xserver" "<" 1) below 1 %" ;;
     play) line="$line   wake-ups $(verdict "$wakes" "<=" 6) at most 6" ;;
-    paused | "in-game menu" | table) line="$line   wake-ups $(verdict "$wakes" "<=" 2) at most 2" ;;
+    paused | table) line="$line   wake-ups $(verdict "$wakes" "<=" 0.5) at most 0.5" ;;
+    "in-game menu") line="$line   wake-ups $(verdict "$wakes" "<=" 2) at most 2" ;;
   esac
   echo "$line"
 }
@@ -59,6 +62,11 @@ ratio() {  # game-screen floor-screen most
   times=$(awk -v g="${figures[$1]:-0}" -v f="${figures[$2]:-0}" 'BEGIN { printf "%.1f", (f > 0 ? g / f : 0) }')
   if [ "$times" = 0.0 ]; then echo "    $1: the bare window took no measurable time"; return; fi
   echo "    $1: ${times}x the bare window (program and X server)   $(verdict "$times" "<=" "$3") at most $3x"
+}
+wake_ratio() {  # game-screen floor-screen most
+  local times
+  times=$(awk -v g="${wakeups[$1]:-0}" -v f="${wakeups[$2]:-0}" 'BEGIN { printf "%.1f", (f > 0 ? g / f : 0) }')
+  echo "    $1: ${wakeups[$1]:-?} wake-ups a second, ${times}x the bare window's ${wakeups[$2]:-?}   $(verdict "$times" "<=" "$3") at most $3x"
 }
 per_thread() {  # wake-ups a second of each thread over the given seconds
   local task before=()
@@ -88,7 +96,8 @@ run_at_scale() {  # screen size
   echo "--- window $(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {print w " x " $2}') (scale $(scale_of)), screen $1"
   into_menu; measure "start menu" "$seconds"
   into_play
-  # A piece falling, a key now and then.
+  # A piece falling alone, then with a key now and then.
+  measure "play, no keys" "$seconds"
   (for _ in $(seq $((seconds * 2))); do sleep 0.5; xdotool key --window "$window" Left 2>/dev/null; done) &
   local keys=$!
   measure "play" "$seconds"; wait "$keys"
@@ -119,8 +128,8 @@ bare_at_scale_2() {
   screen_size=1400x1050x24 start_display
   echo "--- the bare window beside, scale 2 (bench/bare_window.cpp)"
   local mode
-  for mode in menu play still; do
-    "$bare" "$mode" 2 & game_pid=$!
+  for mode in menu rows play still; do
+    "$bare" "${mode/rows/play}" 2 & game_pid=$!
     sleep 1
     if [ "$mode" = play ]; then
       window=$(xdotool search --name '^Bare$' | head -1)
@@ -156,7 +165,7 @@ startup_times() {
   kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
 }
 
-timing_run() {  # label, the goal for the p95 of key to visible change in ms
+timing_run() {  # label, the goals for the p95 and the p99 (or "") of key to visible change in ms
   screen_size=1400x1050x24 start_display
   VEXEL_STATS=1 start_game
   into_menu; into_play
@@ -172,8 +181,9 @@ timing_run() {  # label, the goal for the p95 of key to visible change in ms
   # the well, moves unseen.
   # shellcheck disable=SC2046 # as above
   keys=$("$helper" latency "$window" 30 $(well))
-  read -r median p95 < <(sed -n 's/.*median \([0-9.]*\) ms, p95 \([0-9.]*\) ms.*/\1 \2/p' <<< "$keys")
+  read -r median p95 p99 < <(sed -n 's/.*median \([0-9.]*\) ms, p95 \([0-9.]*\) ms, p99 \([0-9.]*\) ms.*/\1 \2 \3/p' <<< "$keys")
   echo "    $keys   median $(verdict "${median:-99}" "<=" 2) at most 2 ms, p95 $(verdict "${p95:-99}" "<=" "$2") at most $2 ms"
+  [ -n "$3" ] && echo "    p99 $(verdict "${p99:-99}" "<=" "$3") at most $3 ms"
   "$helper" close "$window"; wait "$game_pid"; game_pid=""
   grep -E "passes|ticksPerSecond" "$work/game/err.txt" | sed 's/^/    /'
   pass=$(sed -n 's/.*passes [0-9]*, mean \([0-9.]*\) ms.*/\1/p' "$work/game/err.txt")
@@ -217,8 +227,9 @@ ltris_at_scale_2() {
 
 echo "Goals: start menu below 1.5 % (program) and 1 % (X server) at every scale, at most 1.2x the bare"
 echo "window; play at most 2x the bare window and at most 6 wake-ups a second with a key every 0.5 s;"
-echo "paused, the menus and the table at most 2 wake-ups a second; key to visible change median at most"
-echo "2 ms and p95 at most 8 ms (p95 at most 16.7 ms with nproc busy processes); a row a second within"
+echo "in play the wake-ups at most 2x the bare window's, with no keys and with a key every 0.5 s; paused"
+echo "and the table at most 0.5 wake-ups a second, the in-game menu at most 2; key to visible change median"
+echo "at most 2 ms, p95 at most 8 ms and p99 at most 2 ms (p95 at most 16.7 ms with nproc busy processes); a row a second within"
 echo "1 %; mean pass 1.000 ms within 0.5 %; ticksPerSecond 990 to 1000; the first picture within LTris's"
 echo "time and peak resident below LTris's at every scale."
 peaks=()
@@ -229,10 +240,12 @@ echo "--- scale 2 beside the bare window"
 ratio "start menu" "bare menu" 1.2
 ratio "play" "bare play" 2
 ratio "paused" "bare still" 2
+wake_ratio "play, no keys" "bare rows" 2
+wake_ratio "play" "bare play" 2
 run_at_scale 2600x2000x24
-timing_run "timing on a quiet machine" 8
+timing_run "timing on a quiet machine" 8 2
 busy
-timing_run "timing with $(nproc) busy processes beside" 16.7
+timing_run "timing with $(nproc) busy processes beside" 16.7 ""
 calm
 startup_times
 ltris_at_scale_2
