@@ -412,11 +412,30 @@ if (await waitFor(66, 92, 'FF0000', 'the splash, for the keyboard', 15, keysPage
   if (state.speed !== '2') fail(`Down on the speed list chose ${state.speed}, not 2`);
   if (state.typing !== 'none') fail('the typing box is there on a desktop');
   if (state.button !== 'BUTTON') fail('"Play a replay" is no button');
-  // Enter on "Play a replay..." opens the file chooser.
+  // Enter on "Play a replay..." opens the file chooser: the button hands the press to the
+  // hidden file input while the press still counts as the player's (without that the
+  // browser shows no chooser), and the browser's chooser opens.
+  const said = [];
+  keysPage.on('console', message => said.push(message.text()));
+  await keysPage.evaluate(() => {
+    window.chooserAsked = [];
+    document.getElementById('open-replay').addEventListener('click', event => {
+      window.chooserAsked.push({active: navigator.userActivation.isActive});
+    }, true);
+  });
   await keysPage.focus('#play-replay');
-  const chooser = keysPage.waitForFileChooser({timeout: 3000}).then(() => true, () => false);
+  const chooser = keysPage.waitForFileChooser({timeout: 10000}).then(() => true, () => false);
+  // The browser takes up its watch for choosers a moment after it is asked: a press sent at
+  // once may open an unwatched chooser now and then, which no test sees.
+  await sleep(500);
   await keysPage.keyboard.press('Enter');
-  if (!await chooser) fail('Enter on "Play a replay" did not open the file chooser');
+  const opened = await chooser;
+  const asked = await keysPage.evaluate(() => ({asked: window.chooserAsked, focus: document.activeElement.id,
+                                                visible: document.visibilityState, focused: document.hasFocus()}));
+  if (asked.asked.length !== 1 || !asked.asked[0].active)
+    fail(`Enter on "Play a replay" asked the file input ${JSON.stringify(asked)}, not once as the player's press`);
+  if (!opened)
+    fail(`Enter on "Play a replay" did not open the file chooser (${JSON.stringify(asked)}; the page said ${JSON.stringify(said)})`);
   const canvas = await keysPage.$('#screen');
   const named = await keysPage.accessibility.snapshot({root: canvas, interestingOnly: false});
   console.log(`the canvas for assistive technology: ${JSON.stringify(named && {role: named.role, name: named.name})}`);
