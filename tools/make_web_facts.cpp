@@ -1,8 +1,8 @@
 // Writes facts.js: what the web page must know of the game, taken from the game's own
 // constants, so the page never keeps a copy of them: the picture's size, the scan codes
 // of the keys the page translates, the keys a pad's buttons stand for, the files shipped
-// with the game, the files the game writes (which the page keeps), and a replay's
-// longest length.
+// with the game, the files the game writes (which the page keeps), the silence after a
+// tone before the sound is suspended, and a replay's longest length.
 //   make_web_facts OUTPUT
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "files/start_up.h"
 #include "platform/crt/key_codes.h"
 #include "platform/crt/pad_keys.h"
+#include "platform/crt/silence_gap.h"
 #include "platform/graphics/framebuffer.h"
 #include "replay/replay_file.h"
 
@@ -57,6 +58,8 @@ std::string facts() {
            "  highScoreFile: '" + highScoreFileName + "',\n"
            "  // The files the game writes.\n"
            "  writtenFiles: [" + written + "],\n"
+           "  // Milliseconds of silence after a tone before the sound is suspended.\n"
+           "  silenceGap: " + std::to_string(platform::silenceGapMicros / 1000) + ",\n"
            "  // No replay file is longer.\n"
            "  replayFileLimit: " + std::to_string(replay::replayFileLimit) + "\n"
            "};\n";

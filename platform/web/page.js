@@ -354,7 +354,7 @@ Module.vexelStartAudio = function () {
   Module.vexelAudioState = {context: context, oscillator: oscillator, gain: gain, suspending: null};
   Module.vexelSuspendLater();
 };
-Module.vexelSilenceGap = 60;  // milliseconds of silence before the sound is suspended
+Module.vexelSilenceGap = VexelFacts.silenceGap;  // milliseconds of silence before the sound is suspended
 Module.vexelSuspendLater = function () {
   var audio = Module.vexelAudioState;
   clearTimeout(audio.suspending);
