@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "files/game_files.h"
 #include "files/high_scores.h"
@@ -18,6 +20,7 @@
 #include "platform/crt/silence_gap.h"
 #include "platform/graphics/framebuffer.h"
 #include "replay/replay_file.h"
+#include "shipped_files.h"
 
 namespace {
 
@@ -26,6 +29,23 @@ using namespace vexel;
 std::string entry(const char* name, int value) { return std::string(name) + ": " + std::to_string(value); }
 std::string pair(const char* name, int character, int scanCode) {
     return std::string(name) + ": [" + std::to_string(character) + ", " + std::to_string(scanCode) + "]";
+}
+
+// The shipped files are the ones the game looks for under its own names.
+constexpr bool shippedAs(const char* name, ShippedFile::Kept kept) {
+    for (const ShippedFile& file : shippedFiles)
+        if (std::string_view(file.name) == name) return file.kept == kept;
+    return false;
+}
+static_assert(std::size(shippedFiles) == 3 && shippedAs(driverFileName, ShippedFile::following) &&
+              shippedAs(pictureFileName, ShippedFile::following) && shippedAs(highScoreFileName, ShippedFile::once));
+
+// The names of the shipped files (with onlyOnce, of those shipped once) as a list of JavaScript.
+std::string shipped(bool onlyOnce) {
+    std::string list;
+    for (const ShippedFile& file : shippedFiles)
+        if (!onlyOnce || file.kept == ShippedFile::once) list += (list.empty() ? "'" : ", '") + std::string(file.name) + "'";
+    return list;
 }
 
 std::string facts() {
@@ -53,9 +73,9 @@ std::string facts() {
            "  named: {" + named + "},\n"
            "  // What a pad's buttons stand for: the character and the scan code.\n"
            "  padKeys: {" + pad + "},\n"
-           "  // The files shipped with the game; the table is the player's once it is there.\n"
-           "  shippedFiles: ['" + std::string(driverFileName) + "', '" + pictureFileName + "', '" + highScoreFileName + "'],\n"
-           "  highScoreFile: '" + highScoreFileName + "',\n"
+           "  // The files shipped with the game, and those of them that are the player's once there.\n"
+           "  shippedFiles: [" + shipped(false) + "],\n"
+           "  shippedOnce: [" + shipped(true) + "],\n"
            "  // The files the game writes.\n"
            "  writtenFiles: [" + written + "],\n"
            "  // Milliseconds of silence after a tone before the sound is suspended.\n"

@@ -510,7 +510,7 @@ Module.vexelFolder = {
 };
 // The kept files are loaded while the runtime makes ready; once all it waits for is
 // there (the shipped files too), the shipped files join them: the picture file and the
-// marker always, the table only when none was kept.
+// marker always, the table (shipped once) only when none was kept.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   ['FS.mkdir', 'FS.chdir', 'FS.readFile', 'FS.writeFile', 'FS.analyzePath'].forEach(function (path) {
@@ -524,7 +524,7 @@ Module.onRuntimeInitialized = function () {
   Module.vexelStarted = true;
   VexelFacts.shippedFiles.forEach(function (name) {
     const target = '/vexel/' + name;
-    if (name === VexelFacts.highScoreFile && FS.analyzePath(target).exists) return;
+    if (VexelFacts.shippedOnce.indexOf(name) >= 0 && FS.analyzePath(target).exists) return;
     FS.writeFile(target, FS.readFile('/shipped/' + name));
   });
   FS.chdir('/vexel');
