@@ -22,9 +22,18 @@ foreach(path ${VEXEL_SHIPPED_PATHS})
   configure_file(${path} ${VEXEL_WEB_SHIPPED}/${name} COPYONLY)
 endforeach()
 configure_file(${VEXEL_WEB_TOOLS_DIR}/facts.js ${VEXEL_SITE}/facts.js COPYONLY)
-configure_file(platform/web/index.html ${VEXEL_SITE}/index.html COPYONLY)
-configure_file(platform/web/page.js ${VEXEL_SITE}/page.js COPYONLY)
-configure_file(platform/web/offline.js ${VEXEL_SITE}/offline.js COPYONLY)
+# The page's scripts, one for each concern, in the order index.html loads them: after
+# facts.js, before the program; this list is the one that names them.
+set(VEXEL_PAGE_SCRIPTS page.js keys.js touch.js pads.js replays.js sound.js files.js offline.js)
+set(VEXEL_PAGE_SCRIPT_TAGS "")
+foreach(script facts.js ${VEXEL_PAGE_SCRIPTS} vexel.js)
+  string(APPEND VEXEL_PAGE_SCRIPT_TAGS "<script src=\"${script}\"></script>\n")
+endforeach()
+string(STRIP "${VEXEL_PAGE_SCRIPT_TAGS}" VEXEL_PAGE_SCRIPT_TAGS)
+foreach(script ${VEXEL_PAGE_SCRIPTS})
+  configure_file(platform/web/${script} ${VEXEL_SITE}/${script} COPYONLY)
+endforeach()
+configure_file(platform/web/index.html ${VEXEL_SITE}/index.html @ONLY)
 configure_file(platform/web/manifest.webmanifest ${VEXEL_SITE}/manifest.webmanifest COPYONLY)
 foreach(icon ${VEXEL_WEB_ICONS})
   configure_file(${VEXEL_WEB_TOOLS_DIR}/${icon} ${VEXEL_SITE}/${icon} COPYONLY)
@@ -37,10 +46,10 @@ target_link_options(vexel PRIVATE
 # The service worker (sw.js) that keeps the site for playing offline, written after each
 # link from the files of the site as they are then. A change to any of them, or to what
 # goes into vexel.data, links again, so sw.js never names the files of an older build.
-set(VEXEL_SITE_FILES index.html facts.js page.js offline.js manifest.webmanifest ${VEXEL_WEB_ICONS}
+set(VEXEL_SITE_FILES index.html facts.js ${VEXEL_PAGE_SCRIPTS} manifest.webmanifest ${VEXEL_WEB_ICONS}
     vexel.js vexel.wasm vexel.data)
 set(VEXEL_SITE_SOURCES ${PROJECT_SOURCE_DIR}/platform/web/service_worker.js ${PROJECT_SOURCE_DIR}/cmake/ServiceWorker.cmake)
-foreach(name index.html facts.js page.js offline.js manifest.webmanifest ${VEXEL_WEB_ICONS})
+foreach(name index.html facts.js ${VEXEL_PAGE_SCRIPTS} manifest.webmanifest ${VEXEL_WEB_ICONS})
   list(APPEND VEXEL_SITE_SOURCES ${VEXEL_SITE}/${name})
 endforeach()
 foreach(name ${VEXEL_SHIPPED_FILES})
