@@ -26,7 +26,8 @@ for script in "$web"/*.js; do
 done
 
 # The shipped files are named in cmake/ShippedFiles.cmake alone among those that copy them.
-for copier in tools/vexel-launcher.sh app/game_folder_windows.cpp "$web"/*.js cmake/Install.cmake cmake/Web.cmake; do
+for copier in tools/vexel-launcher.sh app/game_folder_windows.cpp "$web"/*.js cmake/Install.cmake cmake/Web.cmake \
+              data/CMakeLists.txt; do
   if grep -nE "EGAVGA\.BGI|vexel\.his" "$copier"; then
     fail "$copier names a shipped file (above): take it from cmake/ShippedFiles.cmake"
   fi
