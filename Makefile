@@ -68,7 +68,8 @@ package: deps-package build
 screenshots: build
 	cmake --build $(BUILD) --target screenshots
 
-# The game in a web page: build-web/site/ (index.html, facts.js, page.js, offline.js,
+# The game in a web page: build-web/site/ (index.html, facts.js, the page's scripts
+# (page.js, offline.js and the others cmake/Web.cmake lists),
 # vexel.js, vexel.wasm, vexel.data, and for playing offline and installing: sw.js,
 # manifest.webmanifest and the icons; each but the icons also as .gz and .br). The
 # picture file, the page's facts and the icons come from tools built for this machine,

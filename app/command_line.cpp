@@ -1,21 +1,59 @@
 #include "app/command_line.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace vexel {
 
-const char helpText[] =
-    "usage: vexel [--record FILE | --replay FILE [--speed N] | --check FILE]\n"
-    "  (no option)      play\n"
-    "  --record FILE    play, and write the whole run into FILE, a replay\n"
-    "  --replay FILE    play the replay back in the window; Escape twice ends it (a file\n"
-    "                   that cannot be read is refused first, as --check refuses it)\n"
-    "  --speed N        with --replay: N times as fast, 1 to 16\n"
-    "  --check FILE     play the replay back without a window, as fast as it goes, and say\n"
-    "                   whether it came out as recorded (exit code 0, 1 if not, 2 if the\n"
-    "                   file cannot be read: said on standard error)\n"
-    "  --version        the version of this build\n"
-    "  --help           this text\n";
+namespace {
+
+// The help's text into `to`, or only counted while `to` is null; its length. The usage
+// line names each mode with the options that go with it; then a line for each option,
+// its help's further lines under its first.
+constexpr std::size_t writeHelp(char* to) {
+    constexpr std::size_t column = 19;
+    std::size_t at = 0, lineStart = 0;
+    const auto put = [&](std::string_view text) {
+        for (const char c : text) {
+            if (to != nullptr) to[at] = c;
+            if (c == '\n') lineStart = at + 1;
+            ++at;
+        }
+    };
+    const auto entry = [&](std::string_view name, std::string_view value, std::string_view help) {
+        put("  ");
+        put(name);
+        if (!value.empty()) put(" "), put(value);
+        while (at - lineStart < column) put(" ");
+        for (const char c : help) put(c == '\n' ? std::string_view("\n                   ") : std::string_view(&c, 1));
+        put("\n");
+    };
+    put("usage: vexel [");
+    std::string_view between;
+    for (const Option& mode : options) {
+        if (!takesFile(mode)) continue;
+        put(between), put(mode.name), put(" "), put(mode.value);
+        between = " | ";
+        for (const Option& with : options)
+            if (with.with == mode.name) put(" ["), put(with.name), put(" "), put(with.value), put("]");
+    }
+    put("]\n");
+    entry("(no option)", "", "play");
+    for (const Option& option : options) entry(option.name, option.value, option.help);
+    return at;
+}
+
+constexpr std::size_t helpLength = writeHelp(nullptr);
+constexpr std::array<char, helpLength + 1> helpWritten = [] {
+    std::array<char, helpLength + 1> text{};
+    writeHelp(text.data());
+    return text;
+}();
+
+}  // namespace
+
+const char* const helpText = helpWritten.data();
 
 const char versionText[] = "vexel " VEXEL_VERSION "\n";
 
@@ -40,31 +78,46 @@ bool readSpeed(std::string_view text, unsigned& speed) {
     return true;
 }
 
+const Option* optionNamed(std::string_view name) {
+    for (const Option& option : options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+// "--record, --replay and --check": the modes, of which a run takes one.
+std::string modeNames() {
+    std::string names, last;
+    for (const Option& option : options) {
+        if (!takesFile(option)) continue;
+        if (!last.empty()) names += (names.empty() ? "" : ", ") + last;
+        last = option.name;
+    }
+    return names + " and " + last;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(int argc, const char* const* argv) {
     CommandLine line;
-    bool speedGiven = false;
+    const Option* modifier = nullptr;  // the option given that goes with a mode: --speed
     for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h") return {CommandLine::Action::help, "", 1, ""};
-        if (option == "--version") return {CommandLine::Action::version, "", 1, ""};
-        const bool takesFile = option == "--record" || option == "--replay" || option == "--check";
-        if (!takesFile && option != "--speed") return wrong("unknown option " + std::string(option));
-        if (i + 1 == argc) return wrong(std::string(option) + " needs a value");
+        const std::string_view word = argv[i];
+        const Option* option = optionNamed(word == "-h" ? "--help" : word);
+        if (option == nullptr) return wrong("unknown option " + std::string(word));
+        if (option->value.empty()) return {option->action, "", 1, ""};
+        if (i + 1 == argc) return wrong(std::string(word) + " needs a value");
         const std::string_view value = argv[++i];
-        if (option == "--speed") {
+        if (!option->with.empty()) {
             if (!readSpeed(value, line.speed)) return wrong("--speed takes a whole number from 1 to 16");
-            speedGiven = true;
+            modifier = option;
             continue;
         }
-        if (line.action != CommandLine::Action::play) return wrong("only one of --record, --replay and --check");
-        line.action = option == "--record" ? CommandLine::Action::record
-                      : option == "--replay" ? CommandLine::Action::replay
-                                             : CommandLine::Action::check;
+        if (line.action != CommandLine::Action::play) return wrong("only one of " + modeNames());
+        line.action = option->action;
         line.file = value;
     }
-    if (speedGiven && line.action != CommandLine::Action::replay) return wrong("--speed goes with --replay");
+    if (modifier != nullptr && optionNamed(modifier->with)->action != line.action)
+        return wrong(std::string(modifier->name) + " goes with " + std::string(modifier->with));
     return line;
 }
 

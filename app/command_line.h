@@ -1,12 +1,15 @@
 #pragma once
-// The program's options.
+// The program's options, read by their table (app/options.h).
 
 #include <string>
+
+#include "app/options.h"
 
 namespace vexel {
 
 struct CommandLine {
-    enum class Action { play, record, replay, check, help, version, wrong } action = Action::play;
+    using Action = RunAction;
+    Action action = Action::play;
     std::string file;
     unsigned speed = 1;
     std::string error;  // for Action::wrong
@@ -14,7 +17,8 @@ struct CommandLine {
 
 CommandLine readCommandLine(int argc, const char* const* argv);
 
-extern const char helpText[];
+// The help, written from the table of options.
+extern const char* const helpText;
 // "vexel" and the build's version.
 extern const char versionText[];
 

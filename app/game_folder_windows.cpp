@@ -12,6 +12,7 @@
 
 #include "files/access/disk_io.h"
 #include "platform/windows/utf16.h"
+#include "shipped_files.h"
 
 namespace vexel::app {
 
@@ -59,9 +60,9 @@ std::string gameFolderPath() {
 }
 
 std::string copyShippedFiles(const std::string& shipped, const std::string& folder) {
-    for (const char* name : {"EGAVGA.BGI", "vexel.pic", "vexel.his"}) {
+    for (const auto& [name, kept] : shippedFiles) {
         const std::string target = folder + "\\" + name;
-        const bool always = std::string_view(name) != "vexel.his";
+        const bool always = kept == ShippedFile::following;
         if (!always && !nothingAt(target)) continue;
         const TextFile source = disk::readRegular(shipped + "\\" + name, shippedLimit);
         if (source.contents.empty() || source.cut) return "the shipped file " + shipped + "\\" + name + " cannot be read";

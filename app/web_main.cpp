@@ -69,7 +69,7 @@ EM_JS(int, pageOpenedReplay, (char* path, int size), {
     stringToUTF8(Module.vexelReplays.folder + '/' + opened, path, size);
     return 1;
 });
-EM_JS(int, pageReplaySpeed, (), { return Number(document.getElementById('replay-speed').value) || 1; });
+EM_JS(int, pageReplaySpeed, (), { return Module.vexelReplaySpeed(); });
 EM_JS(void, pageSays, (const char* text, const char* verdict), {
     Module.vexelReplays.say(UTF8ToString(text), UTF8ToString(verdict));
 });

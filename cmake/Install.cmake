@@ -1,7 +1,8 @@
-# Installing as Debian lays out a game: the launcher as games/vexel, the program beneath
-# lib/games/vexel/, the shipped files in share/games/vexel/, the desktop entry, the
-# AppStream metainfo, the icons, the compressed manual page, the copyright file, the
-# changelog and the README; and a .deb of the same through CPack, stripped.
+# Installing as Debian lays out a game: the launcher (written from tools/vexel-launcher.sh)
+# as games/vexel, the program beneath lib/games/vexel/, the shipped files in
+# share/games/vexel/, the desktop entry, the AppStream metainfo, the icons, the
+# compressed manual page, the copyright file, the changelog and the README; and a .deb
+# of the same through CPack, stripped.
 include(GNUInstallDirs)
 
 # Who answers for the package. A setting, so that a packager names a real address.
@@ -24,9 +25,18 @@ foreach(pair "data/vexel.6|vexel.6.gz" "data/changelog|changelog.gz" "README.md|
 endforeach()
 add_custom_target(compressed-docs ALL DEPENDS ${VEXEL_COMPRESSED_DOCS})
 
+# The launcher, from its template, with the shipped files and the options that take a file.
+set(VEXEL_LAUNCHER ${PROJECT_BINARY_DIR}/vexel-launcher.sh)
+add_custom_command(OUTPUT ${VEXEL_LAUNCHER}
+                   COMMAND make_texts launcher ${PROJECT_SOURCE_DIR}/tools/vexel-launcher.sh ${VEXEL_LAUNCHER}
+                   DEPENDS make_texts ${PROJECT_SOURCE_DIR}/tools/vexel-launcher.sh
+                   COMMENT "Writing the launcher")
+add_custom_target(launcher ALL DEPENDS ${VEXEL_LAUNCHER})
+
 install(TARGETS vexel RUNTIME DESTINATION lib/games/vexel)
-install(PROGRAMS tools/vexel-launcher.sh DESTINATION games RENAME vexel)
-install(FILES data/EGAVGA.BGI data/vexel.his ${PROJECT_BINARY_DIR}/run/vexel.pic DESTINATION share/games/vexel)
+install(PROGRAMS ${VEXEL_LAUNCHER} DESTINATION games RENAME vexel)
+vexel_shipped_paths(VEXEL_SHIPPED_PATHS ${PROJECT_BINARY_DIR}/run)
+install(FILES ${VEXEL_SHIPPED_PATHS} DESTINATION share/games/vexel)
 install(FILES data/vexel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/vexel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DOC_DIR}/vexel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

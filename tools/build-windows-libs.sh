@@ -30,39 +30,6 @@ builds="$prefix-build"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 triplet=x86_64-w64-mingw32
 
-# What the build needs on this machine: the cross compilers and binutils, CMake and make,
-# dpkg-dev, whose dpkg-source unpacks a source package and applies Debian's patches, and
-# googletest for GoogleTest's sources.
-packages="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-mingw-w64-x86-64-dev cmake make dpkg-dev patch xz-utils googletest"
-
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo "$@"
-  else
-    echo "This needs root (or sudo): $*" >&2
-    exit 1
-  fi
-}
-
-install_packages() {
-  local missing=() package status
-  for package in $packages; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    case "$status" in
-      *"install ok installed"*) ;;
-      *) missing+=("$package") ;;
-    esac
-  done
-  [ "${#missing[@]}" -eq 0 ] && return
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -q
-  as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
-
 # The versions of source package NAME that apt's lists know, newest first (no download).
 versions_of() {
   local -a left rest
@@ -434,7 +401,8 @@ write_sources() {
   rm -f "$notices/sources.all"
 }
 
-install_packages
+# What the build needs on this machine, from the one list of them in install-deps.sh.
+"$root/tools/install-deps.sh" windows-libs
 private_sources
 mkdir -p "$sources" "$builds"
 # A change to how the libraries are built builds them again too, and so does another

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing Vexel needs and
-# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz|package|web|windows
+# that are not there yet. Usage: tools/install-deps.sh play|test|bench|fuzz|package|web|windows|windows-libs
+# (windows-libs: what tools/build-windows-libs.sh needs, a part of windows)
 set -eu
 
 common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+# What tools/build-windows-libs.sh builds the Windows libraries with: the cross compilers
+# (posix threads) and binutils, CMake and make, dpkg-dev (whose dpkg-source unpacks a
+# source package and applies Debian's patches, with patch and xz-utils), and googletest
+# for GoogleTest's sources.
+windows_libs="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev cmake make dpkg-dev patch xz-utils googletest"
 case "${1:-test}" in
   play)  wanted="$common" ;;
   test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck" ;;
@@ -13,12 +20,11 @@ case "${1:-test}" in
   # A Node.js from elsewhere brings its own npm, which Debian's npm package conflicts with.
   # gzip and brotli precompress the site's files at build time.
   web) wanted="cmake g++ make libpng-dev emscripten python3 nodejs chromium gzip brotli$(command -v npm >/dev/null 2>&1 || echo ' npm')" ;;
-  # The Windows build: the cross compilers (posix threads), dpkg-dev to unpack Debian's
-  # source packages of the libraries, googletest's sources (libgtest-dev), libpng-dev for
-  # the tools built for this machine, and Wine with a virtual display to run the result.
-  windows) wanted="cmake g++ make pkg-config libpng-dev gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
-    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev dpkg-dev patch xz-utils libgtest-dev googletest wine wine64 xvfb" ;;
-  *) echo "usage: $0 play|test|bench|fuzz|package|web|windows" >&2; exit 2 ;;
+  # The Windows build: what tools/build-windows-libs.sh needs, libpng-dev for the tools
+  # built for this machine, and Wine with a virtual display to run the result.
+  windows) wanted="$windows_libs g++ pkg-config libpng-dev libgtest-dev wine wine64 xvfb" ;;
+  windows-libs) wanted="$windows_libs" ;;
+  *) echo "usage: $0 play|test|bench|fuzz|package|web|windows|windows-libs" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -1,13 +1,15 @@
 // Writes facts.js: what the web page must know of the game, taken from the game's own
 // constants, so the page never keeps a copy of them: the picture's size, the scan codes
 // of the keys the page translates, the keys a pad's buttons stand for, the files shipped
-// with the game, the files the game writes (which the page keeps), and a replay's
-// longest length.
+// with the game, the files the game writes (which the page keeps), the silence after a
+// tone before the sound is suspended, and a replay's longest length.
 //   make_web_facts OUTPUT
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "files/game_files.h"
 #include "files/high_scores.h"
@@ -15,8 +17,10 @@
 #include "files/start_up.h"
 #include "platform/crt/key_codes.h"
 #include "platform/crt/pad_keys.h"
+#include "platform/crt/silence_gap.h"
 #include "platform/graphics/framebuffer.h"
 #include "replay/replay_file.h"
+#include "shipped_files.h"
 
 namespace {
 
@@ -25,6 +29,23 @@ using namespace vexel;
 std::string entry(const char* name, int value) { return std::string(name) + ": " + std::to_string(value); }
 std::string pair(const char* name, int character, int scanCode) {
     return std::string(name) + ": [" + std::to_string(character) + ", " + std::to_string(scanCode) + "]";
+}
+
+// The shipped files are the ones the game looks for under its own names.
+constexpr bool shippedAs(const char* name, ShippedFile::Kept kept) {
+    for (const ShippedFile& file : shippedFiles)
+        if (std::string_view(file.name) == name) return file.kept == kept;
+    return false;
+}
+static_assert(std::size(shippedFiles) == 3 && shippedAs(driverFileName, ShippedFile::following) &&
+              shippedAs(pictureFileName, ShippedFile::following) && shippedAs(highScoreFileName, ShippedFile::once));
+
+// The names of the shipped files (with onlyOnce, of those shipped once) as a list of JavaScript.
+std::string shipped(bool onlyOnce) {
+    std::string list;
+    for (const ShippedFile& file : shippedFiles)
+        if (!onlyOnce || file.kept == ShippedFile::once) list += (list.empty() ? "'" : ", '") + std::string(file.name) + "'";
+    return list;
 }
 
 std::string facts() {
@@ -52,11 +73,13 @@ std::string facts() {
            "  named: {" + named + "},\n"
            "  // What a pad's buttons stand for: the character and the scan code.\n"
            "  padKeys: {" + pad + "},\n"
-           "  // The files shipped with the game; the table is the player's once it is there.\n"
-           "  shippedFiles: ['" + std::string(driverFileName) + "', '" + pictureFileName + "', '" + highScoreFileName + "'],\n"
-           "  highScoreFile: '" + highScoreFileName + "',\n"
+           "  // The files shipped with the game, and those of them that are the player's once there.\n"
+           "  shippedFiles: [" + shipped(false) + "],\n"
+           "  shippedOnce: [" + shipped(true) + "],\n"
            "  // The files the game writes.\n"
            "  writtenFiles: [" + written + "],\n"
+           "  // Milliseconds of silence after a tone before the sound is suspended.\n"
+           "  silenceGap: " + std::to_string(platform::silenceGapMicros / 1000) + ",\n"
            "  // No replay file is longer.\n"
            "  replayFileLimit: " + std::to_string(replay::replayFileLimit) + "\n"
            "};\n";

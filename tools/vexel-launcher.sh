@@ -16,6 +16,12 @@ case "$data_home" in
 esac
 game_dir="$data_home/vexel"
 previous=""
+# Filled in at build time by tools/make_texts: the shipped files that follow the installed
+# version and those copied in only once (cmake/ShippedFiles.cmake), and the options that
+# take a file (app/options.h).
+following="@SHIPPED_FOLLOWING@"
+once="@SHIPPED_ONCE@"
+file_options="@FILE_OPTIONS@"
 
 # A shipped file copied in whole: through a temporary of its own, made exclusively in the
 # game folder (never through a link someone put at a fixed name), renamed over the old
@@ -32,18 +38,22 @@ copy_in() {  # file
 }
 
 mkdir -p "$game_dir" || { echo "vexel: cannot make the game folder $game_dir" >&2; exit 1; }
-for file in EGAVGA.BGI vexel.pic; do
+for file in $following; do
   cmp -s "$shipped/$file" "$game_dir/$file" 2>/dev/null || copy_in "$file"
 done
 # The high scores are the player's: copied only when there is nothing of that name.
-[ -e "$game_dir/vexel.his" ] || [ -L "$game_dir/vexel.his" ] || copy_in vexel.his
+for file in $once; do
+  [ -e "$game_dir/$file" ] || [ -L "$game_dir/$file" ] || copy_in "$file"
+done
 # A replay named on the command line is found from where the player started the game.
 for arg; do
   shift
-  case "$previous:$arg" in
-    --record:/* | --replay:/* | --check:/*) ;;
-    --record:* | --replay:* | --check:*) arg="$PWD/$arg" ;;
-  esac
+  for option in $file_options; do
+    case "$previous:$arg" in
+      "$option":/*) ;;
+      "$option":*) arg="$PWD/$arg" ;;
+    esac
+  done
   set -- "$@" "$arg"
   previous=$arg
 done

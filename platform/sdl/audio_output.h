@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/crt/silence_gap.h"
 #include "platform/crt/tone_generator.h"
 
 namespace vexel::platform {
@@ -29,7 +30,6 @@ public:
     bool open() const { return device_ != 0; }
 
 private:
-    static constexpr std::uint64_t silenceGapMicros = 60'000;
     static void fill(void* user, Uint8* stream, int length);
     bool openDevice();
     void close();

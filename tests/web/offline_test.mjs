@@ -37,7 +37,11 @@ const listOf = (folder) => Object.fromEntries(
   [...fs.readFileSync(path.join(folder, 'sw.js'), 'utf8').matchAll(/"([^"]+)": "([0-9a-f]{64})"/g)].map(m => [m[1], m[2]]));
 const versionOf = (folder) => fs.readFileSync(path.join(folder, 'sw.js'), 'utf8').match(/const version = '([0-9a-f]+)'/)[1];
 const siteFiles = Object.keys(listOf(built));
-const marked = ['index.html', 'facts.js', 'page.js', 'offline.js', 'vexel.js', 'vexel.wasm', 'vexel.data'];
+// The files marked with the build they belong to: the page, each script it loads, the
+// program and its data; sw.js must list every one of them.
+const scripts = [...fs.readFileSync(path.join(built, 'index.html'), 'utf8').matchAll(/<script src="([^"]+)">/g)].map(m => m[1]);
+const marked = ['index.html', ...scripts, 'vexel.wasm', 'vexel.data'];
+if (!scripts.includes('page.js') || !scripts.includes('vexel.js')) fail('index.html loads no page.js or vexel.js: ' + scripts);
 for (const name of marked) if (!siteFiles.includes(name)) fail(`sw.js does not list ${name}`);
 
 // A build of the site named `build` in `folder`: the built files with the marks, and sw.js

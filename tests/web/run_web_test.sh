@@ -9,9 +9,9 @@ set -euo pipefail
 site=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # All a player downloads: the page, the program and its data, and what keeps the page for
-# playing offline (the service worker, the manifest and its icons).
-size=$(cd "$site" && cat index.html facts.js page.js offline.js sw.js manifest.webmanifest vexel-192.png vexel-512.png \
-       vexel-maskable-512.png vexel.js vexel.wasm vexel.data | wc -c)
+# playing offline (the service worker, the manifest and its icons): every file of the
+# site but the compressed copies.
+size=$(cd "$site" && find . -maxdepth 1 -type f ! -name '*.gz' ! -name '*.br' -exec cat {} + | wc -c)
 echo "all a player downloads: $size bytes (goal below 1048576)"
 [ "$size" -lt 1048576 ] || { echo "FAIL: the web build is $size bytes"; exit 1; }
 desktop=()

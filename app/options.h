@@ -1,0 +1,53 @@
+#pragma once
+// The program's options, the one table of them: the command line reads by it, `--help`
+// prints it, and tools/make_texts writes from it the README's table of options, the
+// manual page's synopsis and options, and the launcher's list of the options that take a
+// file (`make test` checks that the committed README and manual page say what it says).
+
+#include <string_view>
+
+namespace vexel {
+
+// What a run does, as its command line asks.
+enum class RunAction { play, record, replay, check, help, version, wrong };
+
+struct Option {
+    std::string_view name;   // as typed: "--record"
+    std::string_view value;  // the word after it in the help ("FILE": a file's name), or "" for none
+    RunAction action;        // what the option makes the run do; play for one that only modifies another
+    std::string_view with;   // the option this one goes with, or ""
+    // The help's text: lines of at most 60 characters, one '\n' between them.
+    std::string_view help;
+    // The manual page's and the README's text, one paragraph: `--option` is an option,
+    // *WORD* a word to put in its place.
+    std::string_view manual;
+};
+
+inline constexpr Option options[] = {
+    {"--record", "FILE", RunAction::record, "", "play, and write the whole run into FILE, a replay",
+     "play as usual and write the whole run into *FILE*, a replay, also when the window is closed in the middle "
+     "of a game"},
+    {"--replay", "FILE", RunAction::replay, "",
+     "play the replay back in the window; Escape twice ends it (a file\n"
+     "that cannot be read is refused first, as --check refuses it)",
+     "play the replay back in the window as it was played; the keys do not reach the game, and Esc twice in a row "
+     "or closing the window ends it; the file is read and checked before the window opens, and one that cannot be "
+     "played back is refused as `--check` refuses it"},
+    {"--speed", "N", RunAction::play, "--replay", "with --replay: N times as fast, 1 to 16",
+     "with `--replay`: N times as fast, 1 to 16"},
+    {"--check", "FILE", RunAction::check, "",
+     "play the replay back without a window, as fast as it goes, and say\n"
+     "whether it came out as recorded (exit code 0, 1 if not, 2 if the\n"
+     "file cannot be read: said on standard error)",
+     "play the replay back without a window, as fast as the machine goes, print one line per game (score, lines, "
+     "level) and whether the run came out as recorded; the exit status is 0 when it did, 1 when it diverged, 2 "
+     "when the file cannot be read"},
+    {"--version", "", RunAction::version, "", "the version of this build",
+     "print the version of this build, as vexel *VERSION*, and end"},
+    {"--help", "", RunAction::help, "", "this text", "the options in short"},
+};
+
+// An option that takes a file: a run's mode, of which a command line names one at most.
+constexpr bool takesFile(const Option& option) { return option.value == "FILE"; }
+
+}  // namespace vexel
