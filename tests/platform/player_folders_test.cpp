@@ -1,5 +1,6 @@
-// Where F12's pictures go: Vexel/ in the pictures folder the desktop names, made when
-// missing, or the game folder.
+// The player's folders by the XDG rules: where F12's pictures go (Vexel/ in the pictures
+// folder the desktop names, made when missing, or the game folder), and where the
+// settings file is.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl/window/pictures_folder.h"
+#include "platform/system/player_folders.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -42,6 +43,34 @@ TEST(PicturesFolder, TheDesktopsPicturesFolderOrTheGameFolder) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Bilder/Vexel")) << "made when missing";
     setEnvironment("HOME", saved.c_str());
+}
+
+// XDG_CONFIG_HOME when it is a whole path, else ~/.config; no whole path at all: none.
+TEST(SettingsPath, TheConfigurationHomeOrTheHomeFoldersOwn) {
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string keptConfig = savedConfig ? savedConfig : "";
+    const struct {
+        const char* home;    // nullptr: not set
+        const char* config;  // nullptr: not set
+        const char* path;
+    } cases[] = {
+        {"/home/ann", "/home/ann/settings", "/home/ann/settings/vexel/settings"},
+        {"/home/ann", nullptr, "/home/ann/.config/vexel/settings"},
+        {"/home/ann", "relative", "/home/ann/.config/vexel/settings"},
+        {"/home/ann", "", "/home/ann/.config/vexel/settings"},
+        {nullptr, "/elsewhere", "/elsewhere/vexel/settings"},
+        {nullptr, nullptr, ""},
+        {"relative", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        setEnvironment("HOME", c.home);
+        setEnvironment("XDG_CONFIG_HOME", c.config);
+        EXPECT_EQ(platform::settingsPath(), c.path) << (c.home ? c.home : "no HOME") << ", "
+                                                    << (c.config ? c.config : "no XDG_CONFIG_HOME");
+    }
+    setEnvironment("HOME", savedHome.c_str());
+    setEnvironment("XDG_CONFIG_HOME", savedConfig ? keptConfig.c_str() : nullptr);
 }
 
 }  // namespace
