@@ -55,7 +55,8 @@ std::string copyShippedFiles(const std::string& shipped, const std::string& fold
         const TextFile source = disk::readRegular(shipped + "\\" + name, shippedLimit);
         if (source.contents.empty() || source.cut) return "the shipped file " + shipped + "\\" + name + " cannot be read";
         if (always && disk::readRegular(target, shippedLimit).contents == source.contents) continue;
-        if (!disk::replaceWhole(target, source.contents, true)) return "cannot copy " + std::string(name) + " into " + folder;
+        if (!disk::replaceWhole(target, source.contents, true))
+            return "cannot copy " + std::string(name) + " into " + folder;
     }
     return "";
 }

@@ -32,8 +32,8 @@ TEST(PicturesFolder, TheDesktopsPicturesFolderOrTheGameFolder) {
         {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder/\"\n",
          home + "/Bilder/Vexel/"},
         {"XDG_PICTURES_DIR=\"" + home + "/elsewhere\"\n", home + "/elsewhere/Vexel/"},
-        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},           // the home folder: no pictures folder
-        {"XDG_PICTURES_DIR=\"$HOME/Missing\"\n", ""},    // not there
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},         // the home folder: no pictures folder
+        {"XDG_PICTURES_DIR=\"$HOME/Missing\"\n", ""},  // not there
         {"XDG_PICTURES_DIR=\"relative/pictures\"\n", ""},
     };
     for (const auto& c : cases) {
@@ -66,8 +66,8 @@ TEST(SettingsPath, TheConfigurationHomeOrTheHomeFoldersOwn) {
     for (const auto& c : cases) {
         setEnvironment("HOME", c.home);
         setEnvironment("XDG_CONFIG_HOME", c.config);
-        EXPECT_EQ(platform::settingsPath(), c.path) << (c.home ? c.home : "no HOME") << ", "
-                                                    << (c.config ? c.config : "no XDG_CONFIG_HOME");
+        EXPECT_EQ(platform::settingsPath(), c.path)
+            << (c.home ? c.home : "no HOME") << ", " << (c.config ? c.config : "no XDG_CONFIG_HOME");
     }
     setEnvironment("HOME", savedHome.c_str());
     setEnvironment("XDG_CONFIG_HOME", savedConfig ? keptConfig.c_str() : nullptr);
