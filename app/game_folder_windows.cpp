@@ -2,7 +2,6 @@
 // vexel.exe copied in at every start, so that a game unzipped anywhere keeps the player's
 // files in the player's own folder and a newer picture file reaches it.
 #include "app/game_folder.h"
-#include "app/game_folder_windows.h"
 
 #include <windows.h>
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_folder_windows.h"
+#include "app/game_folder.h"
 #include "platform/system/player_folders.h"
 #include "tests/test_support.h"
 
