@@ -15,4 +15,11 @@ namespace vexel::app {
 // what kept the program out.
 std::string enterGameFolder(std::string& file);
 
+#ifdef _WIN32
+// The shipped files from `shipped` into `folder`: the picture file and the marker always
+// as shipped, the high scores only when nothing of that name is there, each written whole
+// through an exclusive temporary. "" when done, else which file could not be copied.
+std::string copyShippedFiles(const std::string& shipped, const std::string& folder);
+#endif
+
 }  // namespace vexel::app

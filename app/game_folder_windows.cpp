@@ -2,15 +2,14 @@
 // vexel.exe copied in at every start, so that a game unzipped anywhere keeps the player's
 // files in the player's own folder and a newer picture file reaches it.
 #include "app/game_folder.h"
-#include "app/game_folder_windows.h"
 
 #include <windows.h>
 
-#include <cwchar>
 #include <filesystem>
 #include <system_error>
 
 #include "files/access/disk_io.h"
+#include "platform/system/player_folders.h"
 #include "platform/windows/utf16.h"
 #include "shipped_files.h"
 
@@ -20,11 +19,6 @@ namespace {
 
 // Larger than any shipped file: the picture file is about 31 KB.
 constexpr std::size_t shippedLimit = 1 << 20;
-
-// A drive's whole path (C:\...) or a share's (\\server\...).
-bool whole(const std::wstring& path) {
-    return (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) || path.rfind(L"\\\\", 0) == 0;
-}
 
 // The folder vexel.exe was started from.
 std::string programFolder() {
@@ -53,12 +47,6 @@ std::string madeWhole(const std::string& file) {
 
 }  // namespace
 
-std::string gameFolderPath() {
-    const wchar_t* data = ::_wgetenv(L"APPDATA");
-    if (data == nullptr || !whole(data)) return "";
-    return windows::utf8(data) + "\\Vexel";
-}
-
 std::string copyShippedFiles(const std::string& shipped, const std::string& folder) {
     for (const auto& [name, kept] : shippedFiles) {
         const std::string target = folder + "\\" + name;
@@ -67,13 +55,14 @@ std::string copyShippedFiles(const std::string& shipped, const std::string& fold
         const TextFile source = disk::readRegular(shipped + "\\" + name, shippedLimit);
         if (source.contents.empty() || source.cut) return "the shipped file " + shipped + "\\" + name + " cannot be read";
         if (always && disk::readRegular(target, shippedLimit).contents == source.contents) continue;
-        if (!disk::replaceWhole(target, source.contents, true)) return "cannot copy " + std::string(name) + " into " + folder;
+        if (!disk::replaceWhole(target, source.contents, true))
+            return "cannot copy " + std::string(name) + " into " + folder;
     }
     return "";
 }
 
 std::string enterGameFolder(std::string& file) {
-    const std::string folder = gameFolderPath();
+    const std::string folder = platform::applicationDataFolder();
     if (folder.empty()) return "no game folder: %APPDATA% is not set to a whole path";
     const std::wstring wideFolder = windows::utf16(folder);
     if (::CreateDirectoryW(wideFolder.c_str(), nullptr) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS)

@@ -5,9 +5,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/settings_place.h"
 #include "files/access/disk_files.h"
 #include "files/access/utf8_path.h"
+#include "platform/system/player_folders.h"
 
 namespace vexel::app {
 
@@ -66,7 +66,7 @@ std::vector<SettingChange> changesToKeep(const SettingsAtStart& start, const pla
 }  // namespace
 
 SettingsAtStart loadSettings() {
-    const std::string path = settingsPath();
+    const std::string path = platform::settingsPath();
     if (path.empty()) return {};
     const std::filesystem::path file = followed(path);
     removeLeftovers(file);
@@ -79,7 +79,7 @@ SettingsAtStart loadSettings() {
 }
 
 bool keepSettings(const SettingsAtStart& start, const WindowSettings& now) {
-    const std::string path = settingsPath();
+    const std::string path = platform::settingsPath();
     if (path.empty()) return false;
     const std::filesystem::path file = followed(path);
     removeLeftovers(file);
@@ -96,7 +96,7 @@ bool keepSettings(const SettingsAtStart& start, const WindowSettings& now) {
     const std::vector<SettingChange> changes = changesToKeep(start, platform::readSettings(read.contents), now);
     if (changes.empty()) return true;
     const std::string text = platform::withChanges(read.contents, changes);
-    if (makeFoldersOf(utf8Of(file)) && DiskFiles().replace(utf8Of(file), text)) return true;
+    if (platform::makeFoldersOf(utf8Of(file)) && DiskFiles().replace(utf8Of(file), text)) return true;
     say("the settings could not be kept in " + path);
     return false;
 }

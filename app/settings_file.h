@@ -1,6 +1,7 @@
 #pragma once
 // The window's settings in their file: $XDG_CONFIG_HOME/vexel/settings, or
-// ~/.config/vexel/settings (on Windows %APPDATA%\Vexel\settings). Read at the start of a
+// ~/.config/vexel/settings (on Windows %APPDATA%\Vexel\settings; platform::settingsPath
+// finds it, "" when there is no home folder to keep it in). Read at the start of a
 // run in the window; at its end only the values the run changed are written into the
 // file as it is then, so every line the player wrote, before or during the run, stays.
 
@@ -9,10 +10,6 @@
 #include "platform/sdl/settings/window_settings.h"
 
 namespace vexel::app {
-
-// The settings file's path; "" when there is no home folder to keep it in
-// (settings_place_*.cpp).
-std::string settingsPath();
 
 // What the file held when the run began: the settings the run starts from, and what tells
 // the run's changes from the player's at its end.

@@ -3,7 +3,7 @@
 #include "engine/game_state.h"
 #include "engine/read_key.h"
 #include "files/access/binary_reader.h"
-#include "files/access/file_exists.h"
+#include "files/access/file_access.h"
 #include "files/picture_file.h"
 #include "platform/crt/crt.h"
 

@@ -1,6 +1,6 @@
 #include "files/high_scores.h"
 
-#include "files/access/text_file.h"
+#include "files/access/file_access.h"
 
 namespace vexel {
 

@@ -5,7 +5,7 @@
 
 #include "engine/game_state.h"
 #include "engine/scoring.h"
-#include "files/access/text_file.h"
+#include "files/access/file_access.h"
 
 namespace vexel {
 

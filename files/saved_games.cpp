@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/game_state.h"
-#include "files/access/file_exists.h"
+#include "files/access/file_access.h"
 #include "files/saved_game_file.h"
 #include "platform/crt/crt.h"
 #include "platform/graphics/graph.h"

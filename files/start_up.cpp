@@ -2,7 +2,7 @@
 
 #include "engine/game_state.h"
 #include "files/access/binary_reader.h"
-#include "files/access/file_exists.h"
+#include "files/access/file_access.h"
 #include "files/high_scores.h"
 #include "files/picture_file.h"
 #include "files/splash.h"

@@ -13,7 +13,7 @@ windows_libs="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-min
   mingw-w64-x86-64-dev cmake make dpkg-dev patch xz-utils googletest"
 case "${1:-test}" in
   play)  wanted="$common" ;;
-  test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck" ;;
+  test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck clang-format" ;;
   bench) wanted="$common libbenchmark-dev libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick time util-linux ltris" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;

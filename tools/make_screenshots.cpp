@@ -10,12 +10,12 @@
 #include <string>
 
 #include "engine/game_state.h"
+#include "files/access/file_access.h"
 #include "files/exit_banner.h"
 #include "files/picture_file.h"
 #include "files/saved_game_file.h"
 #include "files/splash.h"
 #include "files/start_up.h"
-#include "files/access/text_file.h"
 #include "menus/game_end.h"
 #include "menus/game_menu.h"
 #include "menus/options_screen.h"

@@ -16,4 +16,10 @@ FileAccess& fileAccess() {
 
 void useFileAccess(FileAccess* files) { installed = files; }
 
+bool fileExists(std::string_view name) { return fileAccess().exists(name); }
+
+TextFile readTextFile(std::string_view name, std::size_t limit) { return fileAccess().read(name, limit); }
+
+bool replaceTextFile(std::string_view name, std::string_view contents) { return fileAccess().replace(name, contents); }
+
 }  // namespace vexel

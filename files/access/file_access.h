@@ -50,4 +50,32 @@ public:
     FileAccessScope& operator=(const FileAccessScope&) = delete;
 };
 
+// The game's own calls, each through the file access in use.
+
+// True when a file of that name exists in the current directory and can be opened for
+// reading.
+bool fileExists(std::string_view name);
+
+// At most `limit` bytes from the start of the file.
+TextFile readTextFile(std::string_view name, std::size_t limit);
+
+// False when the file could not be written; the old file is then untouched. An existing
+// file its owner made read-only, or one the player may not write, is left as it is and
+// counts as a failed write; a replaced file keeps the old file's permissions.
+bool replaceTextFile(std::string_view name, std::string_view contents);
+
+// An advisory lock on the folder of `name`, held while the object lives, for a read,
+// change and write of a file that another copy of the game may do at the same time.
+// held() is false only when another copy kept it for longer than a second; a folder
+// that cannot be locked at all (a file system without locks) counts as held, and its
+// writes stay whole all the same.
+class FolderLock {
+public:
+    explicit FolderLock(std::string_view name) : lock_(fileAccess().lockFolder(name)) {}
+    bool held() const { return lock_ != nullptr; }
+
+private:
+    std::unique_ptr<FileAccess::Lock> lock_;
+};
+
 }  // namespace vexel

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/settings_file.h"
+#include "platform/system/player_folders.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -29,7 +30,7 @@ protected:
             saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
             setEnvironment(name, directory_.path().string().c_str());
         }
-        path_ = app::settingsPath();
+        path_ = platform::settingsPath();
         fs::create_directories(fs::path(path_).parent_path());
     }
     void TearDown() override {

@@ -14,9 +14,9 @@
 #include <set>
 
 #include "engine/game_state.h"
+#include "files/access/file_access.h"
 #include "files/high_scores.h"
 #include "files/saved_game_file.h"
-#include "files/access/text_file.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "files/access/disk_files.h"
-#include "files/access/text_file.h"
+#include "files/access/file_access.h"
 #include "files/game_files.h"
 #include "files/high_scores.h"
 #include "tests/test_support.h"

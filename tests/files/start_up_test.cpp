@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_state.h"
-#include "files/access/file_exists.h"
+#include "files/access/file_access.h"
 #include "files/start_up.h"
 #include "platform/crt/crt.h"
-#include "platform/graphics/graph.h"
 #include "platform/crt/text_screen.h"
+#include "platform/graphics/graph.h"
 #include "tests/files/picture_fixture.h"
 
 namespace vexel::testing {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/game_state.h"
-#include "files/access/text_file.h"
+#include "files/access/file_access.h"
 #include "files/high_scores.h"
 #include "files/saved_game_file.h"
 #include "tests/test_support.h"

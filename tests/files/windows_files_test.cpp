@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "files/access/disk_files.h"
-#include "files/access/text_file.h"
+#include "files/access/file_access.h"
 #include "files/high_scores.h"
 #include "platform/picture/png_file.h"
 #include "tests/test_support.h"

@@ -10,9 +10,8 @@
 #include <string_view>
 
 #include "files/access/binary_reader.h"
-#include "files/access/file_exists.h"
+#include "files/access/file_access.h"
 #include "files/high_scores.h"
-#include "files/access/text_file.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/crt/text_screen.h"
 #include "platform/picture/icon.h"
 #include "platform/picture/png_file.h"
 #include "platform/picture/render.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/window/pictures_folder.h"
-#include "platform/crt/text_screen.h"
+#include "platform/system/player_folders.h"
 
 namespace vexel::platform {
 

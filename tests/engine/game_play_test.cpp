@@ -5,9 +5,9 @@
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/high_scores.h"
-#include "platform/graphics/graph.h"
 #include "platform/crt/key_buffer.h"
 #include "platform/crt/text_screen.h"
+#include "platform/graphics/graph.h"
 #include "tests/files/picture_fixture.h"
 
 namespace vexel::testing {

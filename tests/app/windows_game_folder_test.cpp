@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_folder_windows.h"
+#include "app/game_folder.h"
+#include "platform/system/player_folders.h"
 #include "tests/test_support.h"
 
 namespace vexel::testing {
@@ -78,7 +79,7 @@ TEST(WindowsGameFolder, IsThePlayersRoamingApplicationData) {
     };
     for (const auto& c : cases) {
         ::_putenv_s("APPDATA", c.appData);
-        EXPECT_EQ(app::gameFolderPath(), c.folder) << c.appData;
+        EXPECT_EQ(platform::applicationDataFolder(), c.folder) << c.appData;
     }
     ::_putenv_s("APPDATA", kept.c_str());
 }

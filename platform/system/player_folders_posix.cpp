@@ -1,4 +1,6 @@
-#include "platform/sdl/window/pictures_folder.h"
+// The player's folders by the XDG rules: the configuration's home holds the game's
+// settings and the desktop's list of the player's folders.
+#include "platform/system/player_folders.h"
 
 #include <sys/stat.h>
 
@@ -11,12 +13,25 @@ namespace vexel::platform {
 
 namespace {
 
+// $HOME, when it is a whole path; "" otherwise.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' ? home : "";
+}
+
+// $XDG_CONFIG_HOME, or ~/.config; a relative XDG_CONFIG_HOME is ignored. "" when neither
+// names a whole path.
+std::string configHome() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return config;
+    const std::string home = homeFolder();
+    return home.empty() ? "" : home + "/.config";
+}
+
 // XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path, as the desktop writes it; a
 // folder that is the home folder itself means there is none.
 std::string picturesOfTheDesktop(const std::string& home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string folder = config != nullptr && config[0] == '/' ? config : home + "/.config";
-    std::ifstream dirs(folder + "/user-dirs.dirs");
+    std::ifstream dirs(configHome() + "/user-dirs.dirs");
     for (std::string line; std::getline(dirs, line);) {
         constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
@@ -31,9 +46,27 @@ std::string picturesOfTheDesktop(const std::string& home) {
 
 }  // namespace
 
+std::string applicationDataFolder() {
+    const std::string config = configHome();
+    return config.empty() ? "" : config + "/vexel";
+}
+
+std::string settingsPath() {
+    const std::string folder = applicationDataFolder();
+    return folder.empty() ? "" : folder + "/settings";
+}
+
+bool makeFoldersOf(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
 std::string picturesFolder() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return "";
+    const std::string home = homeFolder();
+    if (home.empty()) return "";
     const std::string pictures = picturesOfTheDesktop(home);
     if (pictures.empty()) return "";
     struct stat info {};
