@@ -78,9 +78,11 @@ TEST_F(CheckRun, TheRecordedRunsCheckedAHundredTimesInARowComeOutTheSameWithoutG
             ASSERT_EQ(check.report, said[i]) << files[i] << " in round " << round;
         }
     }
+    // Where there is no /proc (Windows), the sameness alone is checked.
     const std::size_t after = residentKilobytes();
-    if (before == 0) GTEST_SKIP() << "no /proc/self/statm here";
-    EXPECT_LE(after, before + 2048) << "kB resident before " << before << ", after " << after;
+    if (before != 0) {
+        EXPECT_LE(after, before + 2048) << "kB resident before " << before << ", after " << after;
+    }
 }
 
 // What the check keeps of a run it played back, and what it says of bytes that are no
