@@ -27,12 +27,14 @@ int answered(const vexel::CommandLine& options) {
     }
 }
 
+// The environment is read here, once, and handed to the window.
 int run(const vexel::CommandLine& options) {
+    using namespace vexel::app;
     switch (options.action) {
-    case Action::record: return vexel::app::record(options.file);
-    case Action::replay: return vexel::app::replay(options.file, options.speed);
-    case Action::check: return vexel::app::check(options.file);
-    default: return vexel::app::play();
+    case Action::record: return record(options.file, readWindowEnvironment());
+    case Action::replay: return replay(options.file, options.speed, readWindowEnvironment());
+    case Action::check: return check(options.file);
+    default: return play(readWindowEnvironment());
     }
 }
 

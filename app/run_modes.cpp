@@ -1,19 +1,19 @@
 #include "app/run_modes.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/settings_file.h"
 #include "app/starting_console.h"
-#include "engine/game_state.h"
-#include "engine/main_loop.h"
+#include "app/the_game.h"
 #include "files/access/disk_files.h"
 #include "files/access/utf8_path.h"
 #include "files/game_files.h"
 #include "files/start_up.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/sdl/run_in_window.h"
 #include "replay/check_progress.h"
 #include "replay/replay_run.h"
@@ -45,7 +45,25 @@ int refused(const replay::ReplayReading& reading) {
     return 2;
 }
 
+bool setInEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 }  // namespace
+
+platform::WindowEnvironment readWindowEnvironment() {
+    platform::WindowEnvironment environment;
+    const char* stats = std::getenv("VEXEL_STATS");
+    environment.stats = stats != nullptr && std::strcmp(stats, "1") == 0;
+    environment.videoDriverSet = setInEnvironment("SDL_VIDEODRIVER");
+    environment.x11 = setInEnvironment("DISPLAY");
+    environment.wayland = setInEnvironment("WAYLAND_DISPLAY");
+    const char* home = std::getenv("HOME");
+    if (home == nullptr) home = std::getenv("USERPROFILE");
+    if (home != nullptr) environment.home = home;
+    return environment;
+}
 
 int recordOn(Backend& machine, const std::string& file) {
     removeStaleTemporaries(".", writtenFileNames());
@@ -59,7 +77,7 @@ int recordOn(Backend& machine, const std::string& file) {
         keptSoFar = kept;
     };
     DiskFiles disk;
-    const replay::RecordedRun run = replay::recordRun(machine, disk, keep);
+    const replay::RecordedRun run = replay::recordRun(machine, disk, theGame(), keep);
     return replay::keepRecording(run.replay, file) ? afterStartUp(run.code) : 1;
 }
 
@@ -68,7 +86,7 @@ namespace {
 // Plays a replay that was read and found sound back on `machine`.
 int playReadReplay(Backend& machine, replay::ReplayLog log, unsigned speed) {
     const std::uint64_t steps = log.steps;
-    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(log), speed);
+    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(log), speed, theGame());
     // The verdict, as --check gives it, on standard output; refusals alone go to standard
     // error.
     if (outcome.verdict.empty() && outcome.cut)
@@ -88,73 +106,64 @@ int replayOn(Backend& machine, const std::string& file, unsigned speed) {
 
 namespace {
 
-// What the window's modes are handed beside the window: their file, the replay read from
-// it, and the speed.
-std::string modeFile;
-replay::ReplayLog modeReplay;
-unsigned modeSpeed = 1;
-
-int playInWindow(Backend& window) {
-    platform::BackendScope scope(window);
-    return afterStartUp(platform::runProgram(&mainProgram));
-}
-int recordInWindow(Backend& window) { return recordOn(window, modeFile); }
-int replayInWindow(Backend& window) { return playReadReplay(window, std::move(modeReplay), modeSpeed); }
-
 // A run in the window, which opens as the player left it last time. Only a run that had
 // its window keeps the settings: one that never opened it changed nothing.
-int inWindow(int (*run)(Backend& window)) {
+int inWindow(const std::function<int(Backend& window)>& run, const platform::WindowEnvironment& environment) {
     const SettingsAtStart start = loadSettings();
     platform::WindowSettings settings = start.reading.settings;
-    const platform::WindowRun ran = platform::runInWindow(run, settings, &measuredSpeed);
+    const platform::WindowRun ran = platform::runInWindow(run, settings, environment, &measuredSpeed);
     if (ran.opened) keepSettings(start, settings);
     return ran.exitCode;
 }
 
 }  // namespace
 
-int play() {
+int play(const platform::WindowEnvironment& environment) {
     removeStaleTemporaries(".", writtenFileNames());
     DiskFiles disk;
     FileAccessScope access(disk);
-    return inWindow(&playInWindow);
+    return inWindow(
+        [](Backend& window) {
+            platform::BackendScope scope(window);
+            return afterStartUp(platform::runProgram(&mainProgram));
+        },
+        environment);
 }
 
-int record(const std::string& file) {
+int record(const std::string& file, const platform::WindowEnvironment& environment) {
     if (const std::string why = replay::cannotRecordTo(file); !why.empty()) {
         std::fprintf(stderr, "vexel: cannot record: %s\n", why.c_str());
         return 2;
     }
-    modeFile = file;
-    return inWindow(&recordInWindow);
+    return inWindow([&](Backend& window) { return recordOn(window, file); }, environment);
 }
 
 // The replay is read and checked before the window opens: a file that cannot be played
 // is refused as the check refuses it, with or without a display.
-int replay(const std::string& file, unsigned speed) {
+int replay(const std::string& file, unsigned speed, const platform::WindowEnvironment& environment) {
     replay::ReplayReading reading = replay::readReplay(file);
     if (!reading.ok) return refused(reading);
-    modeReplay = std::move(reading.log);
-    modeSpeed = speed;
-    return inWindow(&replayInWindow);
+    return inWindow([&](Backend& window) { return playReadReplay(window, std::move(reading.log), speed); },
+                    environment);
 }
 
 // Plays the replay back on the headless machine as fast as it goes and prints one line
-// per game and the verdict. Exit code 0 identical (up to its end, or up to where a
-// recording that was killed was cut), 1 diverged, 2 the file cannot be read.
+// per game and the verdict, or the refusal. Exit code 0 identical (up to its end, or up
+// to where a recording that was killed was cut), 1 diverged, 2 the file cannot be read.
 int check(const std::string& file) {
     replay::ReplayReading reading = replay::readReplay(file);
-    if (!reading.ok) return refused(reading);
-    const replay::ReplaySummary recorded = replay::summaryOf(reading.log);
-    platform::HeadlessBackend machine;
-    replay::ReplayOutcome outcome;
+    const std::uint64_t steps = reading.ok ? reading.log.steps : 0;
+    replay::RunCheck checked;
     {
-        replay::CheckProgress progress(stderr, recorded.steps, reportsReachATerminal());
-        machine.onSleep([&] { progress.update(replay::playedBackSoFar()); });
-        outcome = replay::playBackOn(machine, std::move(reading.log), 1);
+        replay::CheckProgress progress(stderr, steps, reportsReachATerminal());
+        checked = replay::checkReading(std::move(reading), theGame(), [&](std::uint64_t done) { progress.update(done); });
     }
-    std::fputs(replay::checkReport(recorded, outcome).c_str(), stdout);
-    return outcome.verdict.empty() ? 0 : 1;
+    std::fputs(checked.report.c_str(), checked.readable ? stdout : stderr);
+    return !checked.readable ? 2 : checked.identical ? 0 : 1;
+}
+
+replay::RunCheck checkRunBytes(std::string_view bytes) {
+    return replay::checkReading(replay::readReplayBytes(bytes, replay::pictureDigest(), "the replay"), theGame());
 }
 
 }  // namespace vexel::app

@@ -4,18 +4,27 @@
 // window, or check on the headless machine, served by the recording.
 
 #include <string>
+#include <string_view>
 
 #include "platform/backend/backend.h"
+#include "platform/sdl/sdl_system.h"
+#include "replay/check_run.h"
 
 namespace vexel::app {
 
 // Exit codes: 0 as the game ends; 1 when a recording could not be written or a replay
 // came out otherwise than recorded; 2 when the replay cannot be read or recorded to.
 
-int play();
-int record(const std::string& file);
-int replay(const std::string& file, unsigned speed);
+// What the environment says that the window needs, read once, before any window opens.
+platform::WindowEnvironment readWindowEnvironment();
+
+int play(const platform::WindowEnvironment& environment);
+int record(const std::string& file, const platform::WindowEnvironment& environment);
+int replay(const std::string& file, unsigned speed, const platform::WindowEnvironment& environment);
 int check(const std::string& file);
+
+// The check of a replay's bytes against the picture file here, as --check checks a file.
+replay::RunCheck checkRunBytes(std::string_view bytes);
 
 // Recording and replaying on a machine of the caller's: the window's modes and the tests.
 int recordOn(platform::Backend& machine, const std::string& file);

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_state.h"
-#include "engine/main_loop.h"
+#include "app/the_game.h"
 #include "platform/backend/backend.h"
 #include "platform/crt/key_buffer.h"
 #include "platform/graphics/framebuffer.h"
@@ -28,7 +27,8 @@ using namespace vexel;
 const platform::WebBackend* page = nullptr;
 platform::PassFigures passFigures() { return page != nullptr ? page->passFigures() : platform::PassFigures{}; }
 
-std::string lastRun;  // the recording of the run before, whole
+replay::RunSoFar runSoFar;  // the run that goes on
+std::string lastRun;        // the recording of the run before, whole
 std::string handedOut;
 
 }  // namespace
@@ -49,7 +49,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* vexelGamePicture() {
 // The run so far as a replay file (the run before, when none goes on), for the page to
 // download; asked for only while the game sleeps or waits for a key.
 EMSCRIPTEN_KEEPALIVE const char* vexelRunSoFar() {
-    handedOut = replay::recordingSoFar();
+    handedOut = runSoFar.bytes();
     if (handedOut.empty()) handedOut = lastRun;
     return handedOut.data();
 }
@@ -102,7 +102,7 @@ void playReplay(platform::Backend& machine, const std::string& path) {
     say("replaying " + name + " at " + std::to_string(speed) + "x (Escape twice stops it)");
     const replay::ReplaySummary recorded = replay::summaryOf(reading.log);
     platform::keyBuffer.clear();
-    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), speed);
+    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), speed, app::theGame());
     if (outcome.endedByPlayer)
         say("the replay of " + name + " was stopped before its end");
     else
@@ -120,7 +120,7 @@ int main() {
     platform::WebFiles folder;
     for (;;) {
         platform::keyBuffer.clear();
-        lastRun = replay::recordRun(backend, folder).replay;
+        lastRun = replay::recordRun(backend, folder, app::theGame(), {}, &runSoFar).replay;
         std::string replay = openedReplay();
         if (replay.empty()) {
             pageEnded();

@@ -17,7 +17,10 @@
 
 namespace vexel {
 
+// Every run starts from the state a fresh program has, whatever a run before it in the
+// same process left: the page records run after run, and checks run one after another.
 void mainProgram() {
+    clearGameState();
     startUp();
     currentType = static_cast<std::uint8_t>(Random(7) + 1);
     while (!quitRequested) playPiece();

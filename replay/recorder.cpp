@@ -23,13 +23,12 @@ void Recorder::noteGameEnd(std::uint16_t score, std::uint8_t lines, std::uint8_t
     log_.checkpoints.push_back({step_, score, lines, level, screenDigest()});
 }
 
-std::string Recorder::soFar(std::uint16_t score, std::uint8_t lines, std::uint8_t level,
-                            std::optional<std::uint64_t> waitedMillis) {
+std::string Recorder::soFar(const GameFigures& figures, std::optional<std::uint64_t> waitedMillis) {
     const RunEnd end = log_.end;
     log_.steps = step_;
     log_.end = RunEnd::cut;
     if (waitedMillis) noteWait(*waitedMillis);
-    noteGameEnd(score, lines, level);
+    noteGameEnd(figures.score, figures.lines, figures.level);
     std::string bytes = encodeReplay(log_);
     log_.checkpoints.pop_back();
     if (waitedMillis) log_.waitMillis.pop_back();
@@ -37,8 +36,8 @@ std::string Recorder::soFar(std::uint16_t score, std::uint8_t lines, std::uint8_
     return bytes;
 }
 
-const ReplayLog& Recorder::finish(std::uint16_t score, std::uint8_t lines, std::uint8_t level) {
-    noteGameEnd(score, lines, level);
+const ReplayLog& Recorder::finish(const GameFigures& figures) {
+    noteGameEnd(figures.score, figures.lines, figures.level);
     log_.steps = step_;
     return log_;
 }

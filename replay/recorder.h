@@ -31,10 +31,9 @@ public:
     // The run so far as a replay file, cut at this step: the counters and the screen as
     // they stand are its last digest. Asked for during a wait for a key, the wait counts
     // as `waitedMillis` so far.
-    std::string soFar(std::uint16_t score, std::uint8_t lines, std::uint8_t level,
-                      std::optional<std::uint64_t> waitedMillis = std::nullopt);
+    std::string soFar(const GameFigures& figures, std::optional<std::uint64_t> waitedMillis = std::nullopt);
     // The whole run, its exit noted like a game's end.
-    const ReplayLog& finish(std::uint16_t score, std::uint8_t lines, std::uint8_t level);
+    const ReplayLog& finish(const GameFigures& figures);
 
 private:
     ReplayLog log_;

@@ -38,9 +38,7 @@ public:
     // The run so far as a replay file, cut at this step, for a machine that is asked for
     // it while it sleeps or waits for a key and has let no key in yet: a wait under way
     // counts as long as it has lasted.
-    std::string soFar(std::uint16_t score, std::uint8_t lines, std::uint8_t level) {
-        return recorder_.soFar(score, lines, level, waitedMillis());
-    }
+    std::string soFar(const GameFigures& figures) { return recorder_.soFar(figures, waitedMillis()); }
 
 private:
     void taken(const platform::KeyStroke& key) override { recorder_.noteKey(key); }

@@ -13,6 +13,13 @@
 
 namespace vexel::replay {
 
+// What the game shows of itself at a game end, as the replay room is told it: the score,
+// the lines and the level.
+struct GameFigures {
+    std::uint16_t score = 0;
+    std::uint8_t lines = 0, level = 0;
+};
+
 struct ReplayKey {
     std::uint64_t step = 0;  // the backend call during which the key entered the buffer
     std::uint8_t character = 0, scanCode = 0;

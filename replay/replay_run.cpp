@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/game_state.h"
-#include "engine/main_loop.h"
 #include "files/access/disk_files.h"
 #include "files/access/disk_io.h"
 #include "files/access/utf8_path.h"
@@ -17,21 +15,6 @@
 namespace vexel::replay {
 
 using namespace platform;
-
-namespace {
-
-std::optional<ReplayDiverged> divergence;
-
-// The game as always, but a replay that comes out differently ends it here.
-void replayedProgram() {
-    try {
-        mainProgram();
-    } catch (const ReplayDiverged& diverged) {
-        divergence = diverged;
-    }
-}
-
-}  // namespace
 
 std::optional<std::uint64_t> pictureDigest() {
     DiskFiles disk;
@@ -62,28 +45,44 @@ std::string cannotRecordTo(const std::string& file) {
 }
 
 namespace {
-RecordingBackend* recordingNow = nullptr;  // while recordRun runs
+
+// Points `soFar` at a run for as long as it goes on.
+template <typename Followed>
+class Following {
+public:
+    template <typename What>
+    Following(Followed* soFar, What what) : soFar_(soFar) {
+        if (soFar_ != nullptr) soFar_->follow(std::move(what));
+    }
+    ~Following() {
+        if (soFar_ != nullptr) soFar_->follow({});
+    }
+    Following(const Following&) = delete;
+    Following& operator=(const Following&) = delete;
+
+private:
+    Followed* soFar_;
+};
+
 }  // namespace
 
-RecordedRun recordRun(Backend& machine, FileAccess& folder, const std::function<void(const std::string&)>& keep) {
+RecordedRun recordRun(Backend& machine, FileAccess& folder, const Game& game,
+                      const std::function<void(const std::string&)>& keep, RunSoFar* soFar) {
     // Without a picture file the run shows the start-up's report of missing files.
     Recorder recorder(pictureDigest().value_or(0));
-    auto keepSoFar = [&] { keep(recorder.soFar(score, lines, level)); };
+    auto keepSoFar = [&] { keep(recorder.soFar(game.figures())); };
     RecordingBackend recording(machine, recorder, keep ? std::function<void()>(keepSoFar) : std::function<void()>());
     RecordingFiles files(folder, recorder);
     RecordedRun run;
     {
         BackendScope backend(recording);
         FileAccessScope access(files);
-        recordingNow = &recording;
-        run.code = runProgram(&mainProgram);
-        recordingNow = nullptr;
+        const Following<RunSoFar> following(soFar, [&] { return recording.soFar(game.figures()); });
+        run.code = runProgram(game.program);
     }
-    run.replay = encodeReplay(recorder.finish(score, lines, level));
+    run.replay = encodeReplay(recorder.finish(game.figures()));
     return run;
 }
-
-std::string recordingSoFar() { return recordingNow != nullptr ? recordingNow->soFar(score, lines, level) : ""; }
 
 bool keepRecording(const std::string& replay, const std::string& file) {
     DiskFiles disk;
@@ -104,12 +103,19 @@ ReplayReading readReplay(const std::string& path, const std::string& shownAs) {
         const TextFile file = disk.read(path, replayFileLimit);
         if (file.contents.empty() && !file.cut) return {false, "cannot read " + name, {}};
         if (file.cut) return {false, name + " is too large to be a replay", {}};
-        ReplayReading reading = decodeReplay(file.contents);
+        return readReplayBytes(file.contents, pictureDigest(), name);
+    } catch (const std::bad_alloc&) {
+        return {false, "not enough memory to read " + name, {}};
+    }
+}
+
+ReplayReading readReplayBytes(std::string_view bytes, std::optional<std::uint64_t> picture, const std::string& name) {
+    try {
+        ReplayReading reading = decodeReplay(bytes);
         if (!reading.ok) {
             reading.error = name + ": " + reading.error;
             return reading;
         }
-        const std::optional<std::uint64_t> picture = pictureDigest();
         if (!picture) return {false, "the picture file " + std::string(pictureFileName) + " is missing here", {}};
         if (reading.log.pictureDigest != *picture)
             return {false, name + " was recorded with another picture file (" + pictureFileName + ")", {}};
@@ -119,21 +125,36 @@ ReplayReading readReplay(const std::string& path, const std::string& shownAs) {
     }
 }
 
-ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend) {
-    divergence.reset();
+namespace {
+
+// Plays `game` back on `backend`, whose recording is `recording`, with the file access
+// that serves it already in use; the program's end or a divergence ends it.
+ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend, const Game& game) {
+    std::optional<ReplayDiverged> divergence;
     {
         BackendScope scope(backend);
-        runProgram(&replayedProgram);
+        // The game as always, but a replay that comes out differently ends it here.
+        runProgram([&] {
+            try {
+                game.program();
+            } catch (const ReplayDiverged& diverged) {
+                divergence = diverged;
+            }
+        });
     }
     ReplayOutcome outcome;
     outcome.endedByPlayer = backend.endedByPlayer();
-    outcome.cut = backend.reachedCut();
     outcome.millisAfterBlocks = backend.millisAfterBlocks();
+    // At its end, or where its recording was cut, the run is as recorded there.
     try {
-        if (!divergence && !outcome.endedByPlayer && !outcome.cut) recording.checkGameEnd(score, lines, level);
+        if (!divergence && !outcome.endedByPlayer) {
+            const GameFigures figures = game.figures();
+            recording.checkGameEnd(figures.score, figures.lines, figures.level);
+        }
     } catch (const ReplayDiverged& diverged) {
         divergence = diverged;
     }
+    outcome.cut = backend.reachedCut() && !divergence;
     if (divergence)
         outcome.verdict = "diverged at pass " + std::to_string(divergence->step) + ": " + divergence->what;
     else if (!outcome.endedByPlayer && !recording.leftOver().empty())
@@ -143,22 +164,16 @@ ReplayOutcome playBack(ReplayServer& recording, ReplayingBackend& backend) {
     return outcome;
 }
 
-namespace {
-const ReplayServer* playingNow = nullptr;  // while playBackOn runs
 }  // namespace
 
-ReplayOutcome playBackOn(Backend& machine, ReplayLog log, unsigned speed) {
+ReplayOutcome playBackOn(Backend& machine, ReplayLog log, unsigned speed, const Game& game, PlayedSoFar* soFar) {
     ReplayServer recording(std::move(log));
     ReplayingBackend replaying(machine, recording, speed);
     ServedFiles files(recording);
     FileAccessScope access(files);
-    playingNow = &recording;
-    ReplayOutcome outcome = playBack(recording, replaying);
-    playingNow = nullptr;
-    return outcome;
+    const Following<PlayedSoFar> following(soFar, &recording);
+    return playBack(recording, replaying, game);
 }
-
-std::uint64_t playedBackSoFar() { return playingNow != nullptr ? playingNow->step() : 0; }
 
 ReplaySummary summaryOf(const ReplayLog& log) { return {log.checkpoints, log.steps, coveredMillis(log)}; }
 

@@ -1,6 +1,5 @@
 #include "replay/replaying_backend.h"
 
-#include "engine/game_state.h"
 #include "platform/crt/deadline_clock.h"
 
 namespace vexel::replay {
@@ -27,8 +26,8 @@ void ReplayingBackend::step(Call call) {
     // Keys that came in with the window's close entered the buffer before it closed.
     recording_.deliverKeys();
     if (recording_.closesHere()) throw ProgramClosed{};
+    // The run as it stands at the cut is checked once the program has ended there.
     if (recording_.cutsHere()) {
-        recording_.checkGameEnd(score, lines, level);
         reachedCut_ = true;
         throw ProgramClosed{};
     }

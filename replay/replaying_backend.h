@@ -32,7 +32,8 @@ public:
     }
     // The player ended the replay: Escape twice, or the window closed.
     bool endedByPlayer() const { return endedByPlayer_; }
-    // The replay reached the step where its recording was cut, and was as recorded there.
+    // The replay reached the step where its recording was cut; the run as it stands there
+    // is then checked against the recording's last digest.
     bool reachedCut() const { return reachedCut_; }
     // How long the replay ran on its clock from the start of the last block of steps the
     // recording timed (paceSteps) to the end of its last step.

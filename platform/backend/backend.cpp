@@ -15,7 +15,7 @@ Backend& backend() {
 
 void useBackend(Backend* active) { activeBackend = active; }
 
-int runProgram(void (*program)()) {
+int runProgram(const std::function<void()>& program) {
     try {
         program();
     } catch (const ProgramClosed&) {

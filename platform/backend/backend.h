@@ -4,6 +4,7 @@
 // backend, tests and tools the headless one.
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 namespace vexel::platform {
@@ -36,7 +37,7 @@ struct ProgramClosed {};
 // Runs the program on the installed backend and gives the process's exit code: 0 when it
 // ends or the window is closed; 1, after one line on standard error, when an error nobody
 // expected ends it (a failed allocation, say), so that it never ends in an abort.
-int runProgram(void (*program)());
+int runProgram(const std::function<void()>& program);
 
 Backend& backend();
 // Tells the backend in use that a game has ended.

@@ -7,10 +7,11 @@
 
 namespace vexel::platform {
 
-WindowRun runInWindow(int (*run)(Backend& window), WindowSettings& settings, std::string (*gameFigures)()) {
+WindowRun runInWindow(const std::function<int(Backend& window)>& run, WindowSettings& settings,
+                      const WindowEnvironment& environment, const std::function<std::string()>& gameFigures) {
     std::unique_ptr<SdlBackend> window;
     try {
-        window = std::make_unique<SdlBackend>(settings);
+        window = std::make_unique<SdlBackend>(settings, environment);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vexel: %s\n", error.what());
         return {1, false};

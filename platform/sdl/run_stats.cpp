@@ -1,16 +1,8 @@
 #include "platform/sdl/run_stats.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/sdl/process_use.h"
 
 namespace vexel::platform {
-
-bool RunStats::wanted() {
-    const char* value = std::getenv("VEXEL_STATS");
-    return value && std::strcmp(value, "1") == 0;
-}
 
 RunStats::RunStats()
     : passes_(passBuckets + 1, 0), latencies_(latencyBuckets + 1, 0), arrivals_(latencyBuckets + 1, 0) {}

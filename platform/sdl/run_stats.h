@@ -14,7 +14,6 @@ namespace vexel::platform {
 
 class RunStats {
 public:
-    static bool wanted();  // VEXEL_STATS=1 in the environment
     RunStats();
 
     void pass(std::uint64_t micros);

@@ -21,13 +21,13 @@ std::uint64_t displayFrameMicros() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(WindowSettings& settings)
-    : settings_(settings), picture_(screenWidth * screenHeight, 0xFF000000u),
+SdlBackend::SdlBackend(WindowSettings& settings, const WindowEnvironment& environment)
+    : settings_(settings), environment_(environment), library_(environment_), picture_(screenWidth * screenHeight, 0xFF000000u),
       pacer_(displayFrameMicros(), Pacer::pacedSleepMicros) {
     tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
     openWindow();
     deadlineClock.allowBursts(Pacer::pacedSleepMicros);
-    if (RunStats::wanted()) stats_ = std::make_unique<RunStats>();
+    if (environment_.stats) stats_ = std::make_unique<RunStats>();
 }
 
 std::uint64_t SdlBackend::realMicros() const {

@@ -40,7 +40,7 @@ class SdlBackend final : public Backend {
 public:
     // Opens the window as `settings` say, and keeps them up to date with what the player
     // changes; throws std::runtime_error when no window can be opened.
-    explicit SdlBackend(WindowSettings& settings);
+    SdlBackend(WindowSettings& settings, const WindowEnvironment& environment);
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -85,6 +85,7 @@ private:
     void releaseKeys(std::uint64_t upTo);
 
     WindowSettings& settings_;
+    const WindowEnvironment environment_;
     SdlLibrary library_;
     Gamepads pads_;
     SdlPtr<SDL_Window> window_;

@@ -11,9 +11,9 @@ std::runtime_error sdlError(const std::string& what) { return std::runtime_error
 // and redraws the whole window for every frame.
 //
 // The display is this system's own (sdl_system_*.cpp).
-SdlLibrary::SdlLibrary() {
+SdlLibrary::SdlLibrary(const WindowEnvironment& environment) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    sdl_system::prepareVideo();
+    sdl_system::prepareVideo(environment);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdlError("no display to open a window on");
     sdl_system::quitOnHangUp();
     // The sound card comes and goes with the tones; its comings and goings are no news.

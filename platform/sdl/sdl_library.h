@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/sdl/sdl_system.h"
+
 namespace vexel::platform {
 
 struct SdlDeleter {
@@ -21,7 +23,7 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 // std::runtime_error when there is no display to open a window on.
 class SdlLibrary {
 public:
-    SdlLibrary();
+    explicit SdlLibrary(const WindowEnvironment& environment);
     ~SdlLibrary() { SDL_Quit(); }
     SdlLibrary(const SdlLibrary&) = delete;
     SdlLibrary& operator=(const SdlLibrary&) = delete;

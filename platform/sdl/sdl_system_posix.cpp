@@ -12,11 +12,6 @@ namespace vexel::platform::sdl_system {
 
 namespace {
 
-bool setInEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
 // The sound library beneath SDL writes its own complaints to standard error when there is
 // no sound card; the game says it once, in its own words, instead.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
@@ -26,13 +21,13 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 // Only a real display will do: when the display cannot be reached, SDL would otherwise
 // go on to its drivers that show nothing, and the game would run unseen. A driver named
 // in SDL_VIDEODRIVER is the user's own choice and is taken as it is.
-void prepareVideo() {
+void prepareVideo(const WindowEnvironment& environment) {
     // The window's class on X11 and its application id on Wayland name the desktop
     // entry, so that docks and taskbars group the window under the game's own icon.
     setenv("SDL_VIDEO_X11_WMCLASS", "vexel", 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", "vexel", 0);
-    if (setInEnvironment("SDL_VIDEODRIVER")) return;
-    const bool x11 = setInEnvironment("DISPLAY"), wayland = setInEnvironment("WAYLAND_DISPLAY");
+    if (environment.videoDriverSet) return;
+    const bool x11 = environment.x11, wayland = environment.wayland;
     if (!x11 && !wayland) throw std::runtime_error("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
 }

@@ -11,7 +11,7 @@ namespace vexel::platform::sdl_system {
 // stretch the window of a program that does not say it knows the screen's scale (125 %,
 // 150 % on most laptops) and blur every block. The window then opens at the largest whole
 // scale that fits the screen in its real pixels, as on Linux.
-void prepareVideo() { SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2"); }
+void prepareVideo(const WindowEnvironment&) { SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2"); }
 
 void quitOnHangUp() {}
 

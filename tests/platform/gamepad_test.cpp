@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/run_modes.h"
 #include "platform/backend/backend.h"
 #include "platform/crt/crt.h"
 #include "platform/sdl/sdl_backend.h"
@@ -37,7 +38,7 @@ TEST(Gamepad, ThePadsButtonsActAsTheGamesKeys) {
     // That window never has the focus, and SDL keeps a pad's input from a window without it.
     testing::setEnvironment("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
     WindowSettings settings;
-    SdlBackend machine(settings);
+    SdlBackend machine(settings, app::readWindowEnvironment());
     BackendScope scope(machine);
     SDL_VirtualJoystickDesc description{};
     description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

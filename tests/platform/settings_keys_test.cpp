@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "app/run_modes.h"
 #include "platform/backend/backend.h"
 #include "platform/crt/crt.h"
 #include "platform/sdl/sdl_backend.h"
@@ -34,7 +35,7 @@ TEST(SettingsKeys, TheGamesOwnKeysCannotBeBoundAway) {
     testing::setEnvironment("SDL_AUDIODRIVER", "dummy");
     WindowSettings settings =
         readSettings("key Escape = Up\nkey Return = Space\nkey Keypad 4 = Right\nkey Q = Escape\n").settings;
-    SdlBackend machine(settings);
+    SdlBackend machine(settings, app::readWindowEnvironment());
     BackendScope scope(machine);
     const struct {
         SDL_Keycode sym;

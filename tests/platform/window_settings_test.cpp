@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/run_modes.h"
 #include "platform/backend/backend.h"
 #include "platform/crt/crt.h"
 #include "platform/sdl/sdl_backend.h"
@@ -103,7 +104,7 @@ TEST(WindowSettings, AliasesActAsTheGamesKeysAndTheWindowKeysChangeTheSettings) 
     testing::setEnvironment("SDL_VIDEODRIVER", "dummy");
     testing::setEnvironment("SDL_AUDIODRIVER", "dummy");
     WindowSettings settings = readSettings("key W = Up\nkey A = Left\nvolume = 95\n").settings;
-    SdlBackend machine(settings);
+    SdlBackend machine(settings, app::readWindowEnvironment());
     BackendScope scope(machine);
     EXPECT_EQ(keysAfter(machine, {SDLK_w, SDLK_a, SDLK_UP}), (std::vector<int>{0, 0x48, 0, 0x4B, 0, 0x48}))
         << "an alias acts as its key; the game's own key still works";

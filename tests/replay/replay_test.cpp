@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/run_modes.h"
+#include "app/the_game.h"
 #include "engine/game_state.h"
 #include "engine/main_loop.h"
 #include "files/access/disk_files.h"
@@ -200,17 +201,19 @@ TEST_F(ReplayTest, ARunWithoutItsFilesEndsWithExitCodeOneAndSaysWhy) {
 TEST_F(ReplayTest, TheRunSoFarTakenWhileTheMachineWaitsChecksIdenticalUpToItsCut) {
     std::vector<std::string> taken;
     int waits = 0, sleeps = 0;
+    RunSoFar soFar;
+    EXPECT_EQ(soFar.bytes(), "") << "no run goes on yet";
     machine.onWaitForKey([&] {
-        if (++waits == 2) taken.push_back(recordingSoFar());
+        if (++waits == 2) taken.push_back(soFar.bytes());
     });
     machine.onSleep([&] {
-        if (++sleeps == 150'000) taken.push_back(recordingSoFar());  // in the second game
+        if (++sleeps == 150'000) taken.push_back(soFar.bytes());  // in the second game
     });
     typeTwoGames();
     DiskFiles disk;
-    const RecordedRun run = replay::recordRun(machine, disk);
+    const RecordedRun run = replay::recordRun(machine, disk, app::theGame(), {}, &soFar);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(recordingSoFar(), "") << "no run goes on";
+    EXPECT_EQ(soFar.bytes(), "") << "no run goes on";
     ASSERT_EQ(taken.size(), 2u) << waits << " waits, " << sleeps << " sleeps";
     taken.push_back(run.replay);
     for (const std::string& bytes : taken) {

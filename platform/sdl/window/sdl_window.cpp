@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -61,11 +60,6 @@ std::string reasonOf(const std::string& failure) {
     return colon == std::string::npos ? failure.substr(0, failure.find(' ', failure.find(' ') + 1)) : failure.substr(colon + 2);
 }
 
-const char* homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home != nullptr ? home : std::getenv("USERPROFILE");
-}
-
 }  // namespace
 
 // The window where windowPlace puts it; on X11 also the display
@@ -110,7 +104,7 @@ void SdlBackend::savePicture() {
             if (!writeScreenPngAsNew(name)) continue;
             std::fprintf(stderr, "vexel: the picture is kept in %s\n", name.c_str());
             showNote(folder.empty() ? WindowNote{"picture kept in the game folder as ", name}
-                                    : WindowNote{"picture kept in ", shownPlace(name, homeFolder())});
+                                    : WindowNote{"picture kept in ", shownPlace(name, environment_.home ? environment_.home->c_str() : nullptr)});
             return;
         }
         std::fprintf(stderr, "vexel: the picture could not be saved: every name of this second is taken\n");
