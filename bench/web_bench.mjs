@@ -1,10 +1,11 @@
 // The web build in Debian's headless Chromium, measured as a player's machine sees it:
 // the speed the count-down measures over fresh loads of the page (the first in a browser
 // just started); then on each screen the processor time of all of Chromium's processes
-// and the wake-ups of the page's main thread, read from /proc, and the mean pass. Beside
-// them, the same browser with pages that only wake every 16 ms, also draw a pixel on a
-// canvas each time, or only take a key each 0.5 s: what the browser itself costs for a
-// wake-up, a frame and a key. Last, a run with long waits for a key, recorded in the
+// and the wake-ups of the page's main thread, read from /proc, and the mean pass, the
+// high-score table last. Beside them, the same browser with a blank page, the same page
+// listening for pads, and pages that only wake every 16 ms, also draw a pixel on a canvas
+// each time, or only take a key each 0.5 s: what the browser itself costs for nothing, for
+// the pads, a wake-up, a frame and a key. Last, a run with long waits for a key, recorded in the
 // page and replayed at 8x in the page and, with the desktop program VEXEL_DESKTOP in the
 // display DISPLAY, in the window: the time each takes, best of three.
 //   [VEXEL_DESKTOP=PROGRAM DISPLAY=:N] node web_bench.mjs URL [SECONDS]
@@ -13,6 +14,7 @@ import {cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} f
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {launchChromium, pixelBecomes, sleep} from '../tests/web/chromium.mjs';
+import {gameSteps} from '../tests/web/game_steps.mjs';
 
 const url = process.argv[2], seconds = Number(process.argv[3] || 10);
 const clockTicksPerSecond = 100;  // USER_HZ of /proc/PID/stat
@@ -80,7 +82,7 @@ async function measure(page, label, during) {
     `; mean pass ${((endFigures.micros - startFigures.micros) / (endFigures.passes - startFigures.passes) / 1000).toFixed(4)} ms` : '';
   console.log(`    ${label}: Chromium ${share('all')} % of one core (${byType}); ` +
               `${Math.round(spent.wakeUps / wall)} wake-ups a second${passes}`);
-  measured[label] = {core: Number(share('all')), meanPass: endFigures && endFigures.passes > startFigures.passes ?
+  measured[label] = {core: Number(share('all')), exact: 100 * spent.ticks.all / clockTicksPerSecond / wall, meanPass: endFigures && endFigures.passes > startFigures.passes ?
     (endFigures.micros - startFigures.micros) / (endFigures.passes - startFigures.passes) / 1000 : null};
 }
 const measured = {};  // each screen's share of a core and mean pass, for the verdicts
@@ -120,6 +122,11 @@ await press('Space'); await settle();
 await measure(page, 'paused', () => sleep(seconds * 1000));
 await press('Space'); await sleep(300); await press('Escape'); await settle();
 await measure(page, 'in-game menu', () => sleep(seconds * 1000));
+await press('Enter'); await sleep(500);
+const {playToTheTable} = gameSteps((what) => { throw new Error(what); });
+await playToTheTable(page, 'Bench');
+await settle();
+await measure(page, 'table', () => sleep(seconds * 1000));
 await page.close();
 
 console.log(`--- the browser alone, ${seconds} s each`);
@@ -128,6 +135,17 @@ const pages = [  // what the page does: wake every 16 ms, draw a pixel each time
   {label: 'the same, a canvas pixel drawn each time', wakes: true, draws: true, keys: false},
   {label: 'a page that only takes a key each 0.5 s', wakes: false, draws: false, keys: true},
 ];
+// A blank page, measured twice as long (it costs a tick or two in ten seconds), and the
+// same page listening for pads: what the page's still screens are held to, and what the
+// listener costs by itself.
+for (const {label, listens} of [{label: 'a blank page', listens: false}, {label: 'a blank page listening for pads', listens: true}]) {
+  const blank = await browser.newPage();
+  await blank.setViewport({width: 1400, height: 1050});
+  await blank.setContent(`<script>if (${listens}) addEventListener('gamepadconnected', () => {});</script>`);
+  await settle();
+  await measure(blank, label, () => sleep(seconds * 2000));
+  await blank.close();
+}
 for (const {label, wakes, draws, keys} of pages) {
   const bare = await browser.newPage();
   await bare.setViewport({width: 1400, height: 1050});
@@ -205,6 +223,11 @@ console.log(`    play, a key each 0.5 s, below 3 % of a core: ${measured['play, 
 for (const label of ['splash', 'start menu', 'paused', 'in-game menu'])
   console.log(`    ${label} at most half of a pixel a frame (${frame} %): ${measured[label].core} %, ` +
               `${(measured[label].core / frame).toFixed(2)} of it: ${verdict(measured[label].core <= frame / 2)}`);
+// While no pad has been used: the screens that wait for a key at most 1.5x a blank page.
+const blank = Math.max(measured['a blank page'].exact, 100 / clockTicksPerSecond / (seconds * 2));
+for (const label of ['paused', 'table'])
+  console.log(`    ${label} at most 1.5x a blank page (${blank.toFixed(2)} %): ${measured[label].exact.toFixed(2)} %, ` +
+              `${(measured[label].exact / blank).toFixed(1)}x: ${verdict(measured[label].exact <= blank * 1.5)}`);
 if (inWindow.length > 0) {
   const page = Math.min(...inPage), window = Math.min(...inWindow);
   console.log(`    a replay at 8x in the page at most 10 % longer than in the window: ${page.toFixed(2)} s against ` +

@@ -51,7 +51,6 @@ measure() {  # name seconds
   line=$(printf "%-14s program %5.2f %%   X server %5.2f %%   wake-ups %6.1f /s" "$1" "$program" "$xserver" "$wakes")
   case "$1" in
     "start menu") line="$line   $(verdict "$program" "<" 1.5) below 1.5 %, X $(verdict "$xserver" "<" 1) below 1 %" ;;
-    play) line="$line   wake-ups $(verdict "$wakes" "<=" 6) at most 6" ;;
     paused | table) line="$line   wake-ups $(verdict "$wakes" "<=" 0.5) at most 0.5" ;;
     "in-game menu") line="$line   wake-ups $(verdict "$wakes" "<=" 2) at most 2" ;;
   esac
@@ -107,19 +106,30 @@ run_at_scale() {  # screen size
   peak=$(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$game_pid/status")
   peaks+=("$peak")
   echo "    peak resident $peak MB"
-  [ "$(scale_of)" = 2 ] && { to_table; measure "table" "$seconds"; }
+  [ "$(scale_of)" = 2 ] && to_table && measure "table" "$seconds"
   "$helper" close "$window"; wait "$game_pid"; game_pid=""
   kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
 }
 
-# Soft drops until the well is full, a name, and the high-score table.
+# Soft drops until the well is full, a name, and the high-score table. The window's
+# pixels are read at its scale. The drops stop as soon as the well begins to fill (its
+# top left cell, which a piece dropped straight never reaches, takes a colour): a drop
+# that came after the box showed would take the box away and type a P for a name.
 to_table() {
+  local s found="" _
+  s=$(scale_of)
   key Return; sleep 0.5
   for _ in $(seq 100); do
     xdotool key --window "$window" --delay 30 Down Down Down Down Down Down Down Down Down Down
-    [ "$(pixel 360 210)" = "5555FF" ] && [ "$(pixel 351 240)" = "FFFFFF" ] && break  # the box, not a light blue row
+    [ "$(pixel $((335 * s)) $((31 * s)))" != "000000" ] && break
   done
-  sleep 1.5; key x; sleep 1; key B e n c h Return; sleep 2
+  for _ in $(seq 150); do  # the box, by its blue and its white frame (not a light blue row)
+    [ "$(pixel $((360 * s)) $((210 * s)))" = "5555FF" ] && [ "$(pixel $((351 * s)) $((210 * s)))" = "FFFFFF" ] && found=yes && break
+    sleep 0.1
+  done
+  [ -n "$found" ] || { echo "    the game-over box did not show: the table is not measured"; return 1; }
+  key x; sleep 1; key B e n c h Return; sleep 2
+  [ "$(pixel $((100 * s)) $((240 * s)))" = "00AAAA" ] || { echo "    the high-score table did not show: not measured"; return 1; }
 }
 
 # The bare window beside, at scale 2 on the same display: the start menu's dots, play
@@ -226,9 +236,10 @@ ltris_at_scale_2() {
 }
 
 echo "Goals: start menu below 1.5 % (program) and 1 % (X server) at every scale, at most 1.2x the bare"
-echo "window; play at most 2x the bare window and at most 6 wake-ups a second with a key every 0.5 s;"
-echo "in play the wake-ups at most 2x the bare window's, with no keys and with a key every 0.5 s; paused"
-echo "and the table at most 0.5 wake-ups a second, the in-game menu at most 2; key to visible change median"
+echo "window; play at most 2x the bare window; in play the wake-ups at most 2x the bare window's, with no"
+echo "keys and with a key every 0.5 s (no count of its own: each key through XTEST wakes any window twice);"
+echo "paused and the table at most 0.5 wake-ups a second (none where the devices' changes can be watched),"
+echo "the in-game menu at most 2; key to visible change median"
 echo "at most 2 ms, p95 at most 8 ms and p99 at most 2 ms (p95 at most 16.7 ms with nproc busy processes); a row a second within"
 echo "1 %; mean pass 1.000 ms within 0.5 %; ticksPerSecond 990 to 1000; the first picture within LTris's"
 echo "time and peak resident below LTris's at every scale."

@@ -96,7 +96,6 @@ private:
     SDL_Rect windowedPlace_{};         // where the window was before full screen, without a window manager
     bool displaySpoke_ = true;         // the connection had news, or a signal came, since the last look
     bool repliesRead_ = true;          // drawing waited for the display, reading what came meanwhile
-    std::uint64_t nextDeviceLook_ = 0;  // SDL reads the pads (and sees new ones) only when asked
     ToneGenerator tone_;
     AudioOutput audio_{tone_};
     ArrivedKeys arrived_;

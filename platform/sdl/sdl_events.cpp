@@ -16,9 +16,6 @@ namespace vexel::platform {
 
 namespace {
 
-// How often SDL looks for pads plugged in while none is open.
-constexpr std::uint64_t deviceLookMicros = 2'000'000;
-
 // The earlier of two moments, where 0 is none.
 std::uint64_t soonest(std::uint64_t a, std::uint64_t b) {
     if (a == 0 || b == 0) return a | b;
@@ -95,14 +92,14 @@ void SdlBackend::waitForKey() {
 // On X11 SDL is asked only when the connection had something to say: every look costs
 // SDL several reads of the connection, and a wait that ran out has brought nothing.
 // The pads are not on that connection: SDL reads them, and sees new ones, when asked,
-// every frame while a pad is open and every two seconds otherwise.
+// as often as Gamepads says.
 void SdlBackend::takeEvents() {
     const std::uint64_t now = nowMicros();
-    if (displaySpoke_ || x11Display_ == nullptr || (pads_.supported() && now >= nextDeviceLook_)) {
+    if (displaySpoke_ || x11Display_ == nullptr || pads_.lookDue(now)) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         displaySpoke_ = false;
-        nextDeviceLook_ = now + (pads_.anyOpen() ? pacer_.frame() : deviceLookMicros);
+        pads_.looked(now, pacer_.frame());
     }
     applyFullScreenWish();
 }

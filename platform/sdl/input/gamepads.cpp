@@ -21,6 +21,19 @@ void Gamepads::start() {
     if (started_) return;
     started_ = true;
     supported_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    nextLook_ = 1;  // at once, for the pads plugged in already
+}
+
+void Gamepads::looked(std::uint64_t now, std::uint64_t frame) {
+    if (anyOpen()) nextLook_ = now + frame;
+    else if (!watch_.watching() || now < settleUntil_) nextLook_ = now + lookMicros;
+    else nextLook_ = 0;
+}
+
+void Gamepads::devicesChanged(std::uint64_t now) {
+    if (!watch_.drain()) return;
+    settleUntil_ = now + settleMicros;
+    nextLook_ = now;
 }
 
 Gamepads::~Gamepads() {

@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -38,15 +39,23 @@ bool SdlBackend::waitOnDisplayConnection(std::uint64_t until, std::uint64_t now)
         displaySpoke_ = true;
         return true;
     }
-    if (pads_.supported()) {
-        until = until == 0 ? nextDeviceLook_ : std::min(until, nextDeviceLook_);
+    if (pads_.nextLook() != 0) {
+        until = until == 0 ? pads_.nextLook() : std::min(until, pads_.nextLook());
         if (until <= now) return true;
     }
-    pollfd display{ConnectionNumber(x11Display_), POLLIN, 0};
+    // The display's connection, and the devices' notices while SDL is to see new pads.
+    std::array<pollfd, 3> waited{pollfd{ConnectionNumber(x11Display_), POLLIN, 0}};
+    std::size_t count = 1;
+    if (pads_.supported())
+        for (std::size_t i = 0; i < pads_.watch().count(); ++i) waited[count++] = {pads_.watch().descriptors()[i], POLLIN, 0};
     const timespec left{static_cast<time_t>((until - now) / 1'000'000), static_cast<long>((until - now) % 1'000'000 * 1000)};
     // Anything but a wait that ran out (input, an error, a signal SDL turns into a quit)
     // has SDL look at its events.
-    if (ppoll(&display, 1, until == 0 ? nullptr : &left, nullptr) != 0) displaySpoke_ = true;
+    const int woken = ppoll(waited.data(), count, until == 0 ? nullptr : &left, nullptr);
+    if (woken < 0 || waited[0].revents != 0) displaySpoke_ = true;
+    if (std::any_of(waited.begin() + 1, waited.begin() + static_cast<std::ptrdiff_t>(count),
+                    [](const pollfd& notice) { return notice.revents != 0; }))
+        pads_.devicesChanged(nowMicros());
     return true;
 }
 
