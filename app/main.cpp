@@ -18,7 +18,7 @@ using Action = vexel::CommandLine::Action;
 
 // What is answered without the game folder: the help, the version, a mistake; -1 for
 // the run modes.
-int answered(const vexel::CommandLine& options) {
+int answerWithoutTheGame(const vexel::CommandLine& options) {
     switch (options.action) {
     case Action::help: std::fputs(vexel::helpText, stdout); return 0;
     case Action::version: std::fputs(vexel::versionText, stdout); return 0;
@@ -39,7 +39,7 @@ int run(const vexel::CommandLine& options) {
 }
 
 // In the game folder, the mode the command line asks for.
-int started(vexel::CommandLine& options) {
+int runInGameFolder(vexel::CommandLine& options) {
     if (const std::string error = vexel::app::enterGameFolder(options.file); !error.empty()) {
         std::fprintf(stderr, "vexel: %s\n", error.c_str());
         return 1;
@@ -52,8 +52,8 @@ int started(vexel::CommandLine& options) {
 int main(int argc, char** argv) {
     vexel::app::reportToStartingConsole();
     vexel::CommandLine options = vexel::readCommandLine(argc, argv);
-    if (const int code = answered(options); code >= 0) return code;
-    const int code = started(options);
+    if (const int code = answerWithoutTheGame(options); code >= 0) return code;
+    const int code = runInGameFolder(options);
     vexel::app::showUnseenReports(code);
     return code;
 }
