@@ -53,6 +53,8 @@ public:
     void stopTone() override;
     TimeOfDay timeOfDay() override;
     std::uint64_t randomSeed() override;
+    // The passes run in bursts as long as the pacer sleeps through a steady pace.
+    std::uint64_t burstMicros() const override { return Pacer::pacedSleepMicros; }
 
     void printStats(const std::string& gameFigures);
 

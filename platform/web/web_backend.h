@@ -27,6 +27,8 @@ public:
     void stopTone() override;
     TimeOfDay timeOfDay() override;
     std::uint64_t randomSeed() override;
+    // The passes run in bursts as long as the page sleeps while nothing is to be shown.
+    std::uint64_t burstMicros() const override { return Pacer::quietMicros; }
     // How the passes went, for the browser benchmark.
     const PassFigures& passFigures() const { return pacer_.figures(); }
 
