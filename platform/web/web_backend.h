@@ -3,8 +3,8 @@
 // to a canvas, scaled by the largest whole number that fits the page on black; keys come
 // from the page's key events in the classic codes; the speaker is a square wave of Web
 // Audio. The game's blocking waits give the page back to the browser (Asyncify) until
-// they end. The files are WebFiles' (web_files.h). The page may end a run, as closing
-// a window does (ProgramClosed), to play a replay.
+// they end. The files are WebFiles' (files/access/web_files.h). The page may end a run,
+// as closing a window does (ProgramClosed), to play a replay.
 
 #include <cstdint>
 #include <vector>
