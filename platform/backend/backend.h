@@ -1,9 +1,9 @@
 #pragma once
 // What the platform core needs from the machine beneath it: a clock to sleep on, a way
 // to wait for input, a speaker and the time of day. The window program uses the desktop
-// backend, tests and tools the headless one. The classic calls that reach the machine
-// (KeyPressed, ReadKey, Delay, GetTime, Randomize, Sound, NoSound) are forwarded to the
-// backend in use by classic_calls.cpp.
+// backend, tests and tools the headless one. The classic calls that need it (KeyPressed,
+// ReadKey, Delay, GetTime, Randomize, Sound, NoSound) are forwarded to the backend in use
+// by classic_calls.cpp.
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-// The classic calls that reach the machine beneath the game, forwarded to the backend in
-// use: the keyboard, the clock, the time of day, the seed and the speaker. The machine's
+// The classic calls that need the backend beneath, forwarded to the one in use: the
+// keyboard, the clock, the time of day, the seed and the speaker. The classic machine's
 // own state (the key buffer, the deadline clock, the random source) stays in platform/crt;
-// this is where it meets the backend.
+// here it meets the backend.
 
 #include "platform/backend/backend.h"
 #include "platform/crt/crt.h"
