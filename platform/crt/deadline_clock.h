@@ -29,10 +29,10 @@ public:
         started_ = true;
     }
     // The clock starts again for a backend of its own pace: its deadlines so far were in
-    // the time of the backend before. A clock that runs `speed` times faster (a replay)
-    // lags as many times more in a burst of the machine without having fallen behind,
-    // and one whose backend runs the passes in bursts of up to `burstMicros` lags by as
-    // much more.
+    // the time of the backend before. A clock that runs `speed` times faster than the
+    // real one lags as many times more in a burst of the machine without having fallen
+    // behind, and one whose backend runs the passes in bursts of up to `burstMicros` lags
+    // by as much more.
     void startAgainFor(unsigned speed, std::uint64_t burstMicros) {
         started_ = false;
         maximumLag_ = (maximumLagMicros + burstMicros) * speed;
