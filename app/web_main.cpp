@@ -7,17 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/the_game.h"
+#include "files/access/web_files.h"
 #include "platform/backend/backend.h"
 #include "platform/crt/key_buffer.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/picture/render.h"
 #include "platform/web/web_backend.h"
-#include "platform/web/web_files.h"
 #include "replay/replay_run.h"
 
 namespace {
@@ -98,7 +99,9 @@ void playReplay(platform::Backend& machine, const std::string& path) {
         say("cannot play: " + reading.error, "diverged");
         return;
     }
-    const unsigned speed = static_cast<unsigned>(pageReplaySpeed());
+    // Kept within 1 to 16, as the command line takes it, here where it is read: the
+    // replaying backend takes the speed as it is given.
+    const unsigned speed = static_cast<unsigned>(std::clamp(pageReplaySpeed(), 1, 16));
     say("replaying " + name + " at " + std::to_string(speed) + "x (Escape twice stops it)");
     const replay::ReplaySummary recorded = replay::summaryOf(reading.log);
     platform::keyBuffer.clear();
@@ -117,7 +120,7 @@ int main() {
     ::umask(022);
     platform::WebBackend backend;
     page = &backend;
-    platform::WebFiles folder;
+    WebFiles folder;
     for (;;) {
         platform::keyBuffer.clear();
         lastRun = replay::recordRun(backend, folder, app::theGame(), {}, &runSoFar).replay;

@@ -1,5 +1,7 @@
 #include "replay/recording_backend.h"
 
+#include "platform/crt/key_buffer.h"
+
 namespace vexel::replay {
 
 using namespace platform;
@@ -9,15 +11,21 @@ using namespace platform;
 template <typename Call>
 void RecordingBackend::step(Call call) {
     recorder_.nextStep(machine_.nowMicros());
-    keyBuffer.observe(this);
+    const int before = keyBuffer.size();
     try {
         call();
     } catch (const ProgramClosed&) {
-        keyBuffer.observe(nullptr);
+        noteKeys(before);
         recorder_.noteClosed();
         throw;
     }
-    keyBuffer.observe(nullptr);
+    noteKeys(before);
+}
+
+// The keys the machine took in during a step: the game reads none meanwhile, so they are
+// those waiting from the place where the buffer ended before it.
+void RecordingBackend::noteKeys(int from) {
+    for (int place = from; place < keyBuffer.size(); ++place) recorder_.noteKey(keyBuffer.at(place));
 }
 
 void RecordingBackend::keepNowAndThen() {

@@ -9,12 +9,11 @@
 #include <string>
 
 #include "platform/backend/backend.h"
-#include "platform/crt/key_buffer.h"
 #include "replay/recorder.h"
 
 namespace vexel::replay {
 
-class RecordingBackend final : public platform::Backend, private platform::KeyObserver {
+class RecordingBackend final : public platform::Backend {
 public:
     // `keep` is called every `keepEveryMicros` of the machine's clock, between steps, to
     // keep the run so far: a run that is killed loses only its last seconds.
@@ -32,6 +31,8 @@ public:
     void stopTone() override { machine_.stopTone(); }
     platform::TimeOfDay timeOfDay() override;
     std::uint64_t randomSeed() override;
+    unsigned clockSpeed() const override { return machine_.clockSpeed(); }
+    std::uint64_t burstMicros() const override { return machine_.burstMicros(); }
     void gameEnded(std::uint16_t score, std::uint8_t lines, std::uint8_t level) override {
         recorder_.noteGameEnd(score, lines, level);
     }
@@ -41,7 +42,7 @@ public:
     std::string soFar(const GameFigures& figures) { return recorder_.soFar(figures, waitedMillis()); }
 
 private:
-    void taken(const platform::KeyStroke& key) override { recorder_.noteKey(key); }
+    void noteKeys(int from);
     template <typename Call>
     void step(Call call);
     void keepNowAndThen();

@@ -1,17 +1,13 @@
 #include "replay/replaying_backend.h"
 
-#include "platform/crt/deadline_clock.h"
+#include "platform/crt/key_buffer.h"
 
 namespace vexel::replay {
 
 using namespace platform;
 
 ReplayingBackend::ReplayingBackend(Backend& machine, ReplayServer& recording, unsigned speed)
-    : machine_(machine), recording_(recording), speed_(speed < 1 ? 1 : speed) {
-    deadlineClock.setSpeed(speed_);
-}
-
-ReplayingBackend::~ReplayingBackend() { deadlineClock.setSpeed(1); }
+    : machine_(machine), recording_(recording), speed_(speed) {}
 
 // One call of the machine that may let keys in. The machine still runs (the window is
 // shown, the player may close it), but the key buffer comes out of the call as it went
@@ -36,7 +32,6 @@ void ReplayingBackend::step(Call call) {
 template <typename Call>
 void ReplayingBackend::machineWithoutKeys(Call call) {
     const KeyBuffer before = keyBuffer;
-    keyBuffer.observe(this);
     try {
         call();
     } catch (const ProgramClosed&) {
@@ -47,12 +42,19 @@ void ReplayingBackend::machineWithoutKeys(Call call) {
         keyBuffer = before;
         throw;
     }
+    countEscapes(before.size());
     keyBuffer = before;
     if (escapesInARow_ >= 2) {
         escapesInARow_ = 0;
         endedByPlayer_ = true;
         throw ProgramClosed{};
     }
+}
+
+// While a replay runs, the player's keys are only looked at: Escape twice ends it.
+void ReplayingBackend::countEscapes(int from) {
+    for (int place = from; place < keyBuffer.size(); ++place)
+        escapesInARow_ = keyBuffer.at(place).character == 27 ? escapesInARow_ + 1 : 0;
 }
 
 void ReplayingBackend::sleepUntil(std::uint64_t deadlineMicros) {

@@ -7,15 +7,14 @@
 #include <cstdint>
 
 #include "platform/backend/backend.h"
-#include "platform/crt/key_buffer.h"
 #include "replay/replay_server.h"
 
 namespace vexel::replay {
 
-class ReplayingBackend final : public platform::Backend, private platform::KeyObserver {
+class ReplayingBackend final : public platform::Backend {
 public:
+    // `speed`: 1 or more, as the command line and the page take it.
     ReplayingBackend(platform::Backend& machine, ReplayServer& recording, unsigned speed = 1);
-    ~ReplayingBackend() override;
     ReplayingBackend(const ReplayingBackend&) = delete;
     ReplayingBackend& operator=(const ReplayingBackend&) = delete;
 
@@ -27,6 +26,9 @@ public:
     void stopTone() override { machine_.stopTone(); }
     platform::TimeOfDay timeOfDay() override { return recording_.servedTime(); }
     std::uint64_t randomSeed() override { return recording_.servedSeed(); }
+    // The replay's clock runs `speed` times the machine's, in the machine's bursts.
+    unsigned clockSpeed() const override { return speed_ * machine_.clockSpeed(); }
+    std::uint64_t burstMicros() const override { return machine_.burstMicros(); }
     void gameEnded(std::uint16_t score, std::uint8_t lines, std::uint8_t level) override {
         recording_.checkGameEnd(score, lines, level);
     }
@@ -42,8 +44,7 @@ public:
     }
 
 private:
-    // While a replay runs, the player's keys are only looked at: Escape twice ends it.
-    void taken(const platform::KeyStroke& key) override { escapesInARow_ = key.character == 27 ? escapesInARow_ + 1 : 0; }
+    void countEscapes(int from);  // among the keys the machine took in, from that place
     template <typename Call>
     void step(Call call);
     template <typename Call>

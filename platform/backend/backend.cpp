@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/crt/deadline_clock.h"
+
 namespace vexel::platform {
 
 namespace {
@@ -13,7 +15,10 @@ Backend& backend() {
     return *activeBackend;
 }
 
-void useBackend(Backend* active) { activeBackend = active; }
+void useBackend(Backend* active) {
+    activeBackend = active;
+    if (active != nullptr) deadlineClock.startAgainFor(active->clockSpeed(), active->burstMicros());
+}
 
 int runProgram(const std::function<void()>& program) {
     try {

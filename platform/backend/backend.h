@@ -1,7 +1,9 @@
 #pragma once
 // What the platform core needs from the machine beneath it: a clock to sleep on, a way
 // to wait for input, a speaker and the time of day. The window program uses the desktop
-// backend, tests and tools the headless one.
+// backend, tests and tools the headless one. The classic calls that need it (KeyPressed,
+// ReadKey, Delay, GetTime, Randomize, Sound, NoSound) are forwarded to the backend in use
+// by classic_calls.cpp.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,11 @@ public:
     virtual void stopTone() = 0;
     virtual TimeOfDay timeOfDay() = 0;
     virtual std::uint64_t randomSeed() = 0;
+    // How many times faster than the real one the backend's clock runs (a replay at
+    // speed), and how long the passes may run behind in one of its bursts: the deadline
+    // clock takes both when the backend is installed.
+    virtual unsigned clockSpeed() const { return 1; }
+    virtual std::uint64_t burstMicros() const { return 0; }
     // A game has ended, its table shown: a recording notes the moment with the screen, a
     // replay checks it against the recording. The machines themselves ignore it.
     virtual void gameEnded(std::uint16_t /*score*/, std::uint8_t /*lines*/, std::uint8_t /*level*/) {}
@@ -44,7 +51,8 @@ Backend& backend();
 inline void noteGameEnd(std::uint16_t score, std::uint8_t lines, std::uint8_t level) {
     backend().gameEnded(score, lines, level);
 }
-void useBackend(Backend* active);  // nullptr detaches
+// Installs `active` (nullptr detaches); the deadline clock starts again at its pace.
+void useBackend(Backend* active);
 
 // Installs a backend for the lifetime of a scope.
 class BackendScope {

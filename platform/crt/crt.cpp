@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "platform/backend/backend.h"
 #include "platform/crt/deadline_clock.h"
-#include "platform/crt/key_buffer.h"
 #include "platform/crt/random.h"
 #include "platform/crt/text_screen.h"
 
@@ -16,45 +14,7 @@ namespace platform {
 constinit DeadlineClock deadlineClock;
 }
 
-bool KeyPressed() {
-    backend().pollEvents();
-    return keyBuffer.waiting();
-}
-
-unsigned char ReadKey() {
-    if (!keyBuffer.waiting()) {
-        backend().waitForKey();
-        // However long the player took, play goes on from now rather than catching up.
-        deadlineClock.restartAt(backend().nowMicros());
-    }
-    const unsigned char key = keyBuffer.read();
-    keyBuffer.stampRead(backend().nowMicros());
-    return key;
-}
-
-void Delay(unsigned milliseconds) {
-    if (milliseconds == 0) return;
-    Backend& machine = backend();
-    machine.sleepUntil(deadlineClock.next(machine.nowMicros(), milliseconds * passMicros));
-}
-
-void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, std::uint16_t& hundredths) {
-    const TimeOfDay now = backend().timeOfDay();
-    hour = now.hour;
-    minute = now.minute;
-    second = now.second;
-    hundredths = now.hundredths;
-}
-
-void Randomize() { randomSource.seed(backend().randomSeed()); }
 unsigned Random(unsigned range) { return randomSource.below(range); }
-
-void Sound(unsigned hertz) {
-    if (hertz <= 18) return;
-    backend().startTone(hertz);
-}
-
-void NoSound() { backend().stopTone(); }
 
 void ClrScr() { textScreen.clear(); }
 void TextColor(int colour) { textScreen.setForeground(colour); }

@@ -1,5 +1,8 @@
 #pragma once
 // The keyboard, clock, speaker, random source and text console under their classic names.
+// The calls that need the backend beneath (the keyboard, the clock, the time of day, the
+// seed, the speaker) are forwarded to the one in use by platform/backend/classic_calls.cpp;
+// the rest works on the classic machine's own state, here.
 
 #include <cstdint>
 #include <string_view>

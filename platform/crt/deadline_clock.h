@@ -28,25 +28,20 @@ public:
         deadline_ = now;
         started_ = true;
     }
-    // A clock that runs `speed` times faster (a replay) lags as many times more in a
-    // burst of the machine without having fallen behind. Its deadlines so far were in
-    // the other speed's time: the next wait starts the clock again.
-    void setSpeed(unsigned speed) {
+    // The clock starts again for a backend of its own pace: its deadlines so far were in
+    // the time of the backend before. A clock that runs `speed` times faster than the
+    // real one lags as many times more in a burst of the machine without having fallen
+    // behind, and one whose backend runs the passes in bursts of up to `burstMicros` lags
+    // by as much more.
+    void startAgainFor(unsigned speed, std::uint64_t burstMicros) {
         started_ = false;
-        speed_ = speed < 1 ? 1 : speed;
-        maximumLag_ = (maximumLagMicros + burst_) * speed_;
-    }
-    // A backend that runs the passes in longer bursts lags by as much more.
-    void allowBursts(std::uint64_t burstMicros) {
-        burst_ = burstMicros;
-        maximumLag_ = (maximumLagMicros + burst_) * speed_;
+        maximumLag_ = (maximumLagMicros + burstMicros) * speed;
     }
 
 private:
     std::uint64_t deadline_ = 0;
     bool started_ = false;
-    std::uint64_t maximumLag_ = maximumLagMicros, burst_ = 0;
-    unsigned speed_ = 1;
+    std::uint64_t maximumLag_ = maximumLagMicros;
 };
 
 extern DeadlineClock deadlineClock;

@@ -9,7 +9,6 @@ bool KeyBuffer::push(KeyStroke key) {
     if (key.character == 0 && key.scanCode == 0) return false;
     keys_[(head_ + count_) % capacity] = key;
     ++count_;
-    if (observer_ != nullptr) observer_->taken(key);
     return true;
 }
 

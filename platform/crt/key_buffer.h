@@ -16,25 +16,18 @@ struct KeyStroke {
     std::uint64_t arrivalMicros = 0;  // when the machine took it in, for latency figures
 };
 
-// Told of every key the buffer takes; for the recording of a run.
-class KeyObserver {
-public:
-    virtual void taken(const KeyStroke& key) = 0;
-
-protected:
-    ~KeyObserver() = default;
-};
-
 class KeyBuffer {
 public:
     static constexpr int capacity = 16;
 
     bool push(KeyStroke key);  // false when the buffer was full and the key is dropped
-    void observe(KeyObserver* observer) { observer_ = observer; }
     bool waiting() const { return pendingScan_ != 0 || count_ > 0; }
     std::uint8_t read();       // 0 when nothing is waiting
     void clear() { head_ = count_ = 0; pendingScan_ = 0; }
     int size() const { return count_; }
+    // The keystroke at `place` among those waiting, 0 the next to be read; the keys a
+    // call took in are those at the places from the size before it.
+    const KeyStroke& at(int place) const { return keys_[(head_ + place) % capacity]; }
     // When the keystroke read last arrived and when the game read it, once; zeros when
     // none was read since.
     struct ReadTimes {
@@ -52,7 +45,6 @@ private:
     int head_ = 0, count_ = 0;
     std::uint8_t pendingScan_ = 0;
     ReadTimes readTimes_;
-    KeyObserver* observer_ = nullptr;
 };
 
 extern KeyBuffer keyBuffer;

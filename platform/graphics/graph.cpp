@@ -61,7 +61,6 @@ void ClearDevice() {
 }
 
 void PutPixel(int x, int y, int colour) { painter.putPixel(x, y, static_cast<std::uint8_t>(colour)); }
-int GetPixel(int x, int y) { return painter.getPixel(x, y); }
 void Line(int x1, int y1, int x2, int y2) { painter.line(x1, y1, x2, y2); }
 void Rectangle(int x1, int y1, int x2, int y2) { painter.rectangle(x1, y1, x2, y2); }
 void SetFillStyle(int pattern, int colour) { painter.setFillStyle(pattern, static_cast<std::uint8_t>(colour)); }
@@ -73,7 +72,6 @@ void SetTextStyle(int, int, int size) { painter.setTextSize(size); }
 void SetTextJustify(int horizontal, int vertical) { painter.setTextJustify(horizontal, vertical); }
 void OutTextXY(int x, int y, std::string_view text) { painter.outText(x, y, text); }
 int TextWidth(std::string_view text) { return painter.textWidth(text); }
-int TextHeight(std::string_view) { return painter.textHeight(); }
 
 void SetMapMask(std::uint8_t planes) { mapMask = planes & 15; }
 

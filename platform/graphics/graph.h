@@ -38,7 +38,6 @@ void ClearViewPort();
 void ClearDevice();
 
 void PutPixel(int x, int y, int colour);
-int GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 void SetFillStyle(int pattern, int colour);
@@ -49,7 +48,6 @@ void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horizontal, int vertical);
 void OutTextXY(int x, int y, std::string_view text);
 int TextWidth(std::string_view text);
-int TextHeight(std::string_view text);
 
 // Direct writes into the bit planes of the visible screen: the map mask selects the
 // planes, and a byte at an offset sets that plane's bit of eight pixels, leftmost first.

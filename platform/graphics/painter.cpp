@@ -72,11 +72,6 @@ void Painter::putPixel(int x, int y, std::uint8_t colour) {
     fb_.touch();
 }
 
-std::uint8_t Painter::getPixel(int x, int y) const {
-    const int ax = viewport_.x1 + x, ay = viewport_.y1 + y;
-    return screenRect.contains(ax, ay) ? fb_.pixel(ax, ay) : 0;
-}
-
 void Painter::line(int x1, int y1, int x2, int y2) {
     x1 += viewport_.x1; x2 += viewport_.x1;
     y1 += viewport_.y1; y2 += viewport_.y1;

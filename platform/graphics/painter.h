@@ -33,7 +33,6 @@ public:
     void setTextJustify(int horizontal, int vertical);
 
     void putPixel(int x, int y, std::uint8_t colour);
-    std::uint8_t getPixel(int x, int y) const;
     void line(int x1, int y1, int x2, int y2);
     void rectangle(int x1, int y1, int x2, int y2);
     void bar(int x1, int y1, int x2, int y2);

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/crt/deadline_clock.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/painter.h"
 #include "platform/crt/text_screen.h"
@@ -19,7 +18,6 @@ HeadlessBackend::HeadlessBackend() {
     painter.reset();
     graphicsShown = false;
     framebuffer.touch();
-    deadlineClock.restartAt(0);
     useBackend(this);
 }
 

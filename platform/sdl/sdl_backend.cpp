@@ -6,8 +6,6 @@
 #include <random>
 #include <string>
 
-#include "platform/crt/deadline_clock.h"
-
 namespace vexel::platform {
 
 namespace {
@@ -26,7 +24,6 @@ SdlBackend::SdlBackend(WindowSettings& settings, const WindowEnvironment& enviro
       pacer_(displayFrameMicros(), Pacer::pacedSleepMicros) {
     tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
     openWindow();
-    deadlineClock.allowBursts(Pacer::pacedSleepMicros);
     if (environment_.stats) stats_ = std::make_unique<RunStats>();
 }
 

@@ -53,6 +53,8 @@ public:
     void stopTone() override;
     TimeOfDay timeOfDay() override;
     std::uint64_t randomSeed() override;
+    // The passes run in bursts as long as the pacer sleeps through a steady pace.
+    std::uint64_t burstMicros() const override { return Pacer::pacedSleepMicros; }
 
     void printStats(const std::string& gameFigures);
 
@@ -61,7 +63,7 @@ private:
     void holdWhileUnseen();
     void takeEvents();
     void waitForEvents(std::uint64_t untilMicros, bool precise);
-    void tendWindow(std::uint64_t now);              // the frame and the sound device, when due
+    void showFrameIfDue(std::uint64_t now);  // and a window key's note gone once its time is up
     void handle(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* utf8);
@@ -81,7 +83,7 @@ private:
     bool windowManagerRuns() const;
     bool screenChanged() const;
     void present(std::uint64_t now);
-    void startTheRest();
+    void openAfterFirstPicture();
     void releaseKeys(std::uint64_t upTo);
 
     WindowSettings& settings_;
@@ -106,7 +108,7 @@ private:
     bool windowDirty_ = true;
     static constexpr std::uint64_t noteMicros = 1'000'000;  // how long a window key's note shows
     std::uint64_t noteUntil_ = 0;    // when the note goes; 0: none shown
-    bool started_ = false;           // the pads, the sound card and text input, after the first picture
+    bool openedAfterFirstPicture_ = false;  // the icon, the pads, the sound card and text input
     bool unseen_ = false;            // minimised or hidden: the clock holds
     std::uint64_t heldMicros_ = 0;   // how long it held in all
     bool fullScreenWish_ = false;

@@ -36,7 +36,8 @@ void SdlBackend::sleepUntil(std::uint64_t deadline) {
         const std::uint64_t wake = pacer_.wakeFor(deadline, !arrived_.empty());
         for (;;) {
             takeEvents();
-            tendWindow(now);
+            showFrameIfDue(now);
+            audio_.closeIfSilent(now);
             now = nowMicros();
             // A key ends the wait at once; the pass may run up to a millisecond early, so
             // the key is shown without waiting for its pass's deadline.
@@ -82,7 +83,7 @@ void SdlBackend::waitForKey() {
             pacer_.resumedAt(now);
             return;
         }
-        tendWindow(now);
+        showFrameIfDue(now);
         std::uint64_t until = soonest(audio_.closeIfSilent(now), noteUntil_);
         if (screenChanged()) until = soonest(until, pacer_.nextFrame());
         waitForEvents(until, false);
@@ -125,14 +126,13 @@ void SdlBackend::waitForEvents(std::uint64_t until, bool precise) {
     if (SDL_WaitEventTimeout(&event, millis)) handle(event);
 }
 
-void SdlBackend::tendWindow(std::uint64_t now) {
+void SdlBackend::showFrameIfDue(std::uint64_t now) {
     if (noteUntil_ != 0 && now >= noteUntil_) {
         shown_->setNote(std::nullopt);
         noteUntil_ = 0;
         windowDirty_ = true;
     }
     if (screenChanged() && now >= pacer_.nextFrame()) present(now);
-    audio_.closeIfSilent(now);
 }
 
 void SdlBackend::handle(const SDL_Event& event) {

@@ -135,7 +135,6 @@ EM_JS(double, pageSeed, (), {
 
 WebBackend::WebBackend() : rgba_(screenWidth * screenHeight * 4, 0), picture_(screenWidth * screenHeight, 0xFF000000u) {
     pageStart();
-    deadlineClock.allowBursts(Pacer::quietMicros);
 }
 
 std::uint64_t WebBackend::nowMicros() { return static_cast<std::uint64_t>(pageNow()); }

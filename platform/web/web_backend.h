@@ -3,8 +3,8 @@
 // to a canvas, scaled by the largest whole number that fits the page on black; keys come
 // from the page's key events in the classic codes; the speaker is a square wave of Web
 // Audio. The game's blocking waits give the page back to the browser (Asyncify) until
-// they end. The files are WebFiles' (web_files.h). The page may end a run, as closing
-// a window does (ProgramClosed), to play a replay.
+// they end. The files are WebFiles' (files/access/web_files.h). The page may end a run,
+// as closing a window does (ProgramClosed), to play a replay.
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +27,8 @@ public:
     void stopTone() override;
     TimeOfDay timeOfDay() override;
     std::uint64_t randomSeed() override;
+    // The passes run in bursts as long as the page sleeps while nothing is to be shown.
+    std::uint64_t burstMicros() const override { return Pacer::quietMicros; }
     // How the passes went, for the browser benchmark.
     const PassFigures& passFigures() const { return pacer_.figures(); }
 

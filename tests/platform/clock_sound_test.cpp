@@ -29,23 +29,19 @@ TEST(DeadlineClockTest, TheFirstWaitStartsTheClock) {
     DeadlineClock clock;
     EXPECT_EQ(clock.next(30'000, 1000), 31'000u);
     DeadlineClock web;
-    web.allowBursts(200'000);
+    web.startAgainFor(1, 200'000);
     EXPECT_EQ(web.next(245'000, 1000), 246'000u);
     EXPECT_EQ(web.next(400'000, 1000), 247'000u) << "a burst's lag is allowed";
 }
 
 // A replay four times as fast on a backend that runs bursts: the burst's lag, in the
-// replay's time, is four times as long, and is allowed whichever was set first.
+// replay's time, is four times as long.
 TEST(DeadlineClockTest, AFastReplayOnABurstingBackendKeepsItsBursts) {
-    for (const bool burstsFirst : {true, false}) {
-        DeadlineClock clock;
-        if (burstsFirst) clock.allowBursts(500'000);
-        clock.setSpeed(4);
-        if (!burstsFirst) clock.allowBursts(500'000);
-        EXPECT_EQ(clock.next(1'000, 1000), 2'000u);
-        EXPECT_EQ(clock.next(2'000'000, 1000), 3'000u) << "2 s of replay is half a second's burst";
-        EXPECT_EQ(clock.next(5'000'000, 1000), 5'001'000u) << "more is behind";
-    }
+    DeadlineClock clock;
+    clock.startAgainFor(4, 500'000);
+    EXPECT_EQ(clock.next(1'000, 1000), 2'000u);
+    EXPECT_EQ(clock.next(2'000'000, 1000), 3'000u) << "2 s of replay is half a second's burst";
+    EXPECT_EQ(clock.next(5'000'000, 1000), 5'001'000u) << "more is behind";
 }
 
 // A replay eight times as fast ends and the game starts again on the same clock, as in
@@ -53,10 +49,10 @@ TEST(DeadlineClockTest, AFastReplayOnABurstingBackendKeepsItsBursts) {
 // machine's, and the first wait after it lasts its length, not the difference.
 TEST(DeadlineClockTest, TheFirstWaitAtAnotherSpeedStartsTheClockAgain) {
     DeadlineClock clock;
-    clock.setSpeed(8);
+    clock.startAgainFor(8, 0);
     clock.next(8'000, 1000);
     EXPECT_EQ(clock.next(4'000'000 * 8, 1000), 32'001'000u);
-    clock.setSpeed(1);
+    clock.startAgainFor(1, 0);
     EXPECT_EQ(clock.next(4'000'100, 1000), 4'001'100u);
 }
 

@@ -31,13 +31,9 @@ public:
     };
 
     // `longestSleep`: the pacer's longest sleep through a steady pace, and the bursts the
-    // deadline clock allows, as the backend sets both.
+    // deadline clock allows, as the backend says both.
     PacedMachine(std::uint64_t from, std::uint64_t to, std::uint64_t longestSleep)
-        : pacer_(Pacer::frameMicros, longestSleep), from_(from), to_(to) {
-        platform::deadlineClock.restartAt(0);
-        platform::deadlineClock.allowBursts(longestSleep);
-    }
-    ~PacedMachine() override { platform::deadlineClock.allowBursts(0); }
+        : pacer_(Pacer::frameMicros, longestSleep), longestSleep_(longestSleep), from_(from), to_(to) {}
 
     void type(std::uint8_t character, std::uint8_t scanCode, std::uint64_t atMillis) {
         keys_.push_back({character, scanCode, atMillis * 1000});
@@ -83,6 +79,7 @@ public:
                 static_cast<std::uint16_t>(hundredths / 100 % 60), static_cast<std::uint16_t>(hundredths % 100)};
     }
     std::uint64_t randomSeed() override { return 3; }
+    std::uint64_t burstMicros() const override { return longestSleep_; }
 
 private:
     bool counting() const { return now_ >= from_; }
@@ -110,6 +107,7 @@ private:
     }
 
     Pacer pacer_;
+    std::uint64_t longestSleep_;
     std::deque<platform::KeyStroke> keys_;
     std::vector<std::uint64_t> pending_;
     std::uint64_t now_ = 0, from_, to_, generation_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/crt/deadline_clock.h"
 #include "platform/crt/key_buffer.h"
 #include "platform/headless/headless_backend.h"
 #include "replay/replay_server.h"
@@ -89,6 +90,45 @@ TEST(ReplayingBackend, AFastReplayWaitsForARecordedKeyTheRecordedTimeShortenedBy
         EXPECT_EQ(machine.millis(), c.machineMillis) << "speed " << c.speed << ", " << c.recordedMillis << " ms recorded";
         EXPECT_EQ(platform::keyBuffer.read(), 'a') << "speed " << c.speed;
     }
+}
+
+// A machine of virtual time whose passes run in half-second bursts, as a window's do.
+class BurstingMachine final : public platform::Backend {
+public:
+    std::uint64_t nowMicros() override { return now; }
+    void sleepUntil(std::uint64_t) override {}
+    void pollEvents() override {}
+    void waitForKey() override {}
+    void startTone(unsigned) override {}
+    void stopTone() override {}
+    platform::TimeOfDay timeOfDay() override { return {}; }
+    std::uint64_t randomSeed() override { return 1; }
+    std::uint64_t burstMicros() const override { return 500'000; }
+
+    std::uint64_t now = 0;
+};
+
+// The deadline clock takes its pace from the backend installed: a replay at speed 4 on a
+// machine that runs bursts lags four times a burst in its own time without having fallen
+// behind, and the machine installed after it starts the clock again at its own pace.
+TEST(ReplayingBackend, TheClockRunsAtTheReplaysSpeedInTheMachinesBursts) {
+    using platform::deadlineClock;
+    BurstingMachine machine;
+    ReplayServer recording(passesOnly(1));
+    ReplayingBackend replaying(machine, recording, 4);
+    {
+        platform::BackendScope scope(replaying);
+        machine.now = 250;
+        EXPECT_EQ(deadlineClock.next(replaying.nowMicros(), 1000), 2'000u);
+        machine.now = 500'000;
+        EXPECT_EQ(deadlineClock.next(replaying.nowMicros(), 1000), 3'000u) << "2 s of the replay is half a second's burst";
+        machine.now = 1'000'000;
+        EXPECT_EQ(deadlineClock.next(replaying.nowMicros(), 1000), 4'001'000u) << "more is behind";
+    }
+    platform::BackendScope scope(machine);
+    EXPECT_EQ(deadlineClock.next(machine.nowMicros(), 1000), 1'001'000u) << "the replay's deadlines lay in its own time";
+    machine.now = 1'540'000;
+    EXPECT_EQ(deadlineClock.next(machine.nowMicros(), 1000), 1'002'000u) << "a burst of the machine's own is allowed";
 }
 
 }  // namespace

@@ -131,9 +131,9 @@ void SdlBackend::applyFullScreenWish() {
 // What the first picture need not wait for, once it is on the screen: the icon, the pads
 // (a look through the system's devices), the sound card (tried once, so that a machine
 // without one is told at the start) and the keyboard's text input (the input method).
-void SdlBackend::startTheRest() {
-    if (started_) return;
-    started_ = true;
+void SdlBackend::openAfterFirstPicture() {
+    if (openedAfterFirstPicture_) return;
+    openedAfterFirstPicture_ = true;
     showIcon();
     SDL_StartTextInput();
     pads_.start();
@@ -160,7 +160,7 @@ void SdlBackend::present(std::uint64_t now) {
     if (shown_->show(picture_, changes_)) repliesRead_ = true;
     pacer_.shown(now);
     windowDirty_ = false;
-    startTheRest();
+    openAfterFirstPicture();
     if (!stats_) return;
     stats_->frame(now);
     stats_->firstFrame(nowMicros());

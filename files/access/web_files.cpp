@@ -1,10 +1,10 @@
-#include "platform/web/web_files.h"
+#include "files/access/web_files.h"
 
 #include <emscripten.h>
 
 #include <string>
 
-namespace vexel::platform {
+namespace vexel {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::unique_ptr<FileAccess::Lock> WebFiles::lockFolder(std::string_view) {
     return std::make_unique<PageLock>();
 }
 
-}  // namespace vexel::platform
+}  // namespace vexel

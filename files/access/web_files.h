@@ -8,7 +8,7 @@
 #include "files/access/disk_files.h"
 #include "files/access/file_access.h"
 
-namespace vexel::platform {
+namespace vexel {
 
 class WebFiles final : public FileAccess {
 public:
@@ -21,4 +21,4 @@ private:
     DiskFiles folder_;  // the page's copy of the folder, as the runtime keeps it in memory
 };
 
-}  // namespace vexel::platform
+}  // namespace vexel
