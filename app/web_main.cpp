@@ -59,6 +59,7 @@ EMSCRIPTEN_KEEPALIVE int vexelRunSoFarSize() { return static_cast<int>(handedOut
 
 namespace {
 
+// clang-format off: the page's side is JavaScript, which clang-format lays out as C++
 EM_JS(void, pageEnded, (), { Module.vexelEnded(); });
 // Where the page put the replay file it was handed, in its memory (0 when none waits);
 // from now on the page no longer asks the run to end.
@@ -81,6 +82,7 @@ EM_JS(void, pageWaitForReplay, (), {
         Module.vexelReplays.slept();
     });
 });
+// clang-format on
 
 std::string openedReplay() {
     char path[512] = {};

@@ -11,6 +11,7 @@ namespace {
 // The page's side (page.js, Module.vexelFolder); each but the last gives the page back
 // to the browser until IndexedDB or the lock has answered, and the answer is handed back
 // when the game goes on (the second return of handleSleep).
+// clang-format off: the page's side is JavaScript, which clang-format lays out as C++
 EM_JS(void, pageFetchFile, (const char* name), {
     Asyncify.handleSleep(wakeUp => { Module.vexelFolder.fetch(UTF8ToString(name)).then(() => wakeUp()); });
 });
@@ -24,6 +25,7 @@ EM_JS(int, pageLockFolder, (), {
     return Asyncify.handleSleep(wakeUp => { Module.vexelFolder.lock().then(held => wakeUp(held ? 1 : 0)); });
 });
 EM_JS(void, pageUnlockFolder, (), { Module.vexelFolder.unlock(); });
+// clang-format on
 
 class PageLock final : public FileAccess::Lock {
 public:

@@ -22,6 +22,7 @@ constexpr std::uint64_t wakeSlackMicros = 1000;
 // hidden: while nobody can see the page the clock holds, and a sleep lasts until it is
 // shown again. Keys wait in a queue with the time they came, in microseconds of that
 // clock; the game's wait for a key sleeps until one comes.
+// clang-format off: the page's side is JavaScript, which clang-format lays out as C++
 EM_JS(void, pageStart, (), {
     Module.vexelKeys = [];
     Module.vexelWake = null;
@@ -130,6 +131,7 @@ EM_JS(double, pageSeed, (), {
     crypto.getRandomValues(words);
     return words[0] * 4294967296 + words[1];
 });
+// clang-format on
 
 }  // namespace
 
