@@ -143,8 +143,7 @@ int record(const std::string& file, const platform::WindowEnvironment& environme
 int replay(const std::string& file, unsigned speed, const platform::WindowEnvironment& environment) {
     replay::ReplayReading reading = replay::readReplay(file);
     if (!reading.ok) return refused(reading);
-    return inWindow([&](Backend& window) { return playReadReplay(window, std::move(reading.log), speed); },
-                    environment);
+    return inWindow([&](Backend& window) { return playReadReplay(window, std::move(reading.log), speed); }, environment);
 }
 
 // Plays the replay back on the headless machine as fast as it goes and prints one line

@@ -93,8 +93,10 @@ std::string manualOptions() {
     std::string out;
     for (const Option& option : options) {
         out += ".TP\n";
-        if (option.value.empty()) out += ".B " + roff(option.name) + "\n";
-        else out += ".BI " + roff(option.name) + " \" " + std::string(option.value) + "\"\n";
+        if (option.value.empty())
+            out += ".B " + roff(option.name) + "\n";
+        else
+            out += ".BI " + roff(option.name) + " \" " + std::string(option.value) + "\"\n";
         out += roffParagraph(option.manual);
     }
     return out;
@@ -112,8 +114,7 @@ std::string readmeOptions() {
 
 // TEXT with the lines between its marker lines for PART made CONTENT; empty when it has
 // no such markers.
-std::string withPart(const std::string& text, const std::string& begin, const std::string& end,
-                     const std::string& content) {
+std::string withPart(const std::string& text, const std::string& begin, const std::string& end, const std::string& content) {
     const std::size_t from = text.find(begin + "\n");
     const std::size_t to = text.find(end + "\n", from);
     if (from == std::string::npos || to == std::string::npos) return "";
@@ -133,8 +134,8 @@ std::string madeReadme(const std::string& text) {
     return withPart(text, readmeMarker("The options"), readmeMarker("End of the options"), readmeOptions());
 }
 std::string madeManual(const std::string& text) {
-    const std::string synopsis =
-        withPart(text, manualMarker("The synopsis"), manualMarker("End of the synopsis"), manualSynopsis());
+    const std::string synopsis = withPart(text, manualMarker("The synopsis"), manualMarker("End of the synopsis"),
+                                          manualSynopsis());
     return withPart(synopsis, manualMarker("The options"), manualMarker("End of the options"), manualOptions());
 }
 
@@ -151,8 +152,10 @@ int checkOrUpdate(bool update, const std::string& readme, const std::string& man
         }
         if (made == text) continue;
         if (!update) {
-            std::fprintf(stderr, "make_texts: %s does not say what app/options.h says; "
-                                 "`cmake --build BUILD --target texts` writes it anew\n", path.c_str());
+            std::fprintf(stderr,
+                         "make_texts: %s does not say what app/options.h says; "
+                         "`cmake --build BUILD --target texts` writes it anew\n",
+                         path.c_str());
             result = 1;
         } else if (!writeWhole(path, made)) {
             std::fprintf(stderr, "make_texts: cannot write %s\n", path.c_str());

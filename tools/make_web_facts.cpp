@@ -65,23 +65,43 @@ std::string facts() {
     for (const std::string& name : writtenFileNames()) written += (written.empty() ? "'" : ", '") + name + "'";
     return "// Made by tools/make_web_facts from the game's own constants at build time.\n"
            "var VexelFacts = {\n"
-           "  screenWidth: " + std::to_string(platform::screenWidth) + ",\n"
-           "  screenHeight: " + std::to_string(platform::screenHeight) + ",\n"
+           "  screenWidth: " +
+           std::to_string(platform::screenWidth) +
+           ",\n"
+           "  screenHeight: " +
+           std::to_string(platform::screenHeight) +
+           ",\n"
            "  // Extended keys: 0 and this scan code.\n"
-           "  scans: {" + scans + "},\n"
+           "  scans: {" +
+           scans +
+           "},\n"
            "  // Keys that type a character: the character and its scan code.\n"
-           "  named: {" + named + "},\n"
+           "  named: {" +
+           named +
+           "},\n"
            "  // What a pad's buttons stand for: the character and the scan code.\n"
-           "  padKeys: {" + pad + "},\n"
+           "  padKeys: {" +
+           pad +
+           "},\n"
            "  // The files shipped with the game, and those of them that are the player's once there.\n"
-           "  shippedFiles: [" + shipped(false) + "],\n"
-           "  shippedOnce: [" + shipped(true) + "],\n"
+           "  shippedFiles: [" +
+           shipped(false) +
+           "],\n"
+           "  shippedOnce: [" +
+           shipped(true) +
+           "],\n"
            "  // The files the game writes.\n"
-           "  writtenFiles: [" + written + "],\n"
+           "  writtenFiles: [" +
+           written +
+           "],\n"
            "  // Milliseconds of silence after a tone before the sound is suspended.\n"
-           "  silenceGap: " + std::to_string(platform::silenceGapMicros / 1000) + ",\n"
+           "  silenceGap: " +
+           std::to_string(platform::silenceGapMicros / 1000) +
+           ",\n"
            "  // No replay file is longer.\n"
-           "  replayFileLimit: " + std::to_string(replay::replayFileLimit) + "\n"
+           "  replayFileLimit: " +
+           std::to_string(replay::replayFileLimit) +
+           "\n"
            "};\n";
 }
 

@@ -20,7 +20,10 @@ std::uint64_t displayFrameMicros() {
 }  // namespace
 
 SdlBackend::SdlBackend(WindowSettings& settings, const WindowEnvironment& environment)
-    : settings_(settings), environment_(environment), library_(environment_), picture_(screenWidth * screenHeight, 0xFF000000u),
+    : settings_(settings),
+      environment_(environment),
+      library_(environment_),
+      picture_(screenWidth * screenHeight, 0xFF000000u),
       pacer_(displayFrameMicros(), Pacer::pacedSleepMicros) {
     tone_.setVolume(static_cast<float>(settings_.volume) / 100.0f);
     openWindow();

@@ -9,10 +9,10 @@ namespace vexel::platform {
 
 // What the environment said, read once by the front door before the window opens.
 struct WindowEnvironment {
-    bool stats = false;          // VEXEL_STATS=1: figures of the run on standard error at its end
-    bool videoDriverSet = false;  // SDL_VIDEODRIVER names a driver: the user's own choice
-    bool x11 = false;            // DISPLAY is set
-    bool wayland = false;        // WAYLAND_DISPLAY is set
+    bool stats = false;               // VEXEL_STATS=1: figures of the run on standard error at its end
+    bool videoDriverSet = false;      // SDL_VIDEODRIVER names a driver: the user's own choice
+    bool x11 = false;                 // DISPLAY is set
+    bool wayland = false;             // WAYLAND_DISPLAY is set
     std::optional<std::string> home;  // HOME (USERPROFILE where there is none): places shown under it start with ~
 };
 

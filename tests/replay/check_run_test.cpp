@@ -52,9 +52,7 @@ protected:
         EXPECT_EQ(app::check(file), 0) << file;
         return ::testing::internal::GetCapturedStdout();
     }
-    RunCheck checked(const std::string& bytes) const {
-        return checkRun(bytes, picture, &mainProgram, &app::gameFigures);
-    }
+    RunCheck checked(const std::string& bytes) const { return checkRun(bytes, picture, &mainProgram, &app::gameFigures); }
     TemporaryDirectory directory;
     std::uint64_t picture = 0;
 };

@@ -184,7 +184,9 @@ TEST_F(ReplayTest, ARunWithoutItsFilesEndsWithExitCodeOneAndSaysWhy) {
     const std::string folder = utf8Of(std::filesystem::current_path());
     for (const auto& c : cases) {
         for (const char* name : c.removed) std::filesystem::remove(name);
-        machine.type("\r" "k");  // the report's Enter, the exit banner
+        machine.type(
+            "\r"
+            "k");  // the report's Enter, the exit banner
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(app::recordOn(machine, "recorded.rpl"), 1) << c.says;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.says + folder + "\n");
@@ -285,8 +287,7 @@ TEST_F(ReplayTest, DamagedReplaysAreRefusedWithTheirReason) {
         {"steps its times do not cover", reencoded([](auto& log) { log.steps = std::uint64_t{1} << 48; }), 2,
          "more steps than the recording's times cover"},
         {"a key changed", reencoded([](auto& log) { log.keys[3].character ^= 1; }), 1, "diverged at pass "},
-        {"a screen digest changed", reencoded([](auto& log) { log.checkpoints[0].digest ^= 1; }), 1,
-         "diverged at pass "},
+        {"a screen digest changed", reencoded([](auto& log) { log.checkpoints[0].digest ^= 1; }), 1, "diverged at pass "},
         {"a game end more", reencoded([](auto& log) { log.checkpoints.insert(log.checkpoints.begin(), log.checkpoints[0]); }),
          1, "diverged at pass "},
         {"keys the key buffer cannot take at the last key's step", reencoded([](auto& log) {
@@ -314,12 +315,19 @@ TEST_F(ReplayTest, ThePlayersKeysDoNotReachAReplayButEscapeTwiceEndsIt) {
     writeFile("run.rpl", recordedWithPicture());
     {
         platform::HeadlessBackend window;
-        window.type("\r" "KKKK" "x", 1'000);  // would end the splash early, were they let in
+        window.type(
+            "\r"
+            "KKKK"
+            "x",
+            1'000);  // would end the splash early, were they let in
         EXPECT_EQ(app::replayOn(window, "run.rpl", 1), 0) << "the replay came out as recorded";
         EXPECT_GT(window.millis(), 10'000u) << "it ran to its end";
     }
     platform::HeadlessBackend window;
-    window.type("\x1B" "\x1B", 2'500);
+    window.type(
+        "\x1B"
+        "\x1B",
+        2'500);
     EXPECT_EQ(app::replayOn(window, "run.rpl", 1), 0);
     EXPECT_GE(window.millis(), 2'500u);
     EXPECT_LT(window.millis(), 4'000u) << "it ended at the player's Escapes, in the count-down";
@@ -414,12 +422,9 @@ TEST_F(RecordedReplays, KeepCheckingIdenticalAndPlayingBack) {
         const char* file;
         const char* says;
     } cases[] = {
-        {"game_to_end.rpl", "identical: 1 game,"},
-        {"save_and_load.rpl", "identical: 0 games,"},
-        {"pause_codes.rpl", "identical: 0 games,"},
-        {"windows_game.rpl", "identical: 1 game,"},
-        {"version1/game_to_end.rpl", "identical: 1 game,"},
-        {"version1/save_and_load.rpl", "identical: 0 games,"},
+        {"game_to_end.rpl", "identical: 1 game,"},           {"save_and_load.rpl", "identical: 0 games,"},
+        {"pause_codes.rpl", "identical: 0 games,"},          {"windows_game.rpl", "identical: 1 game,"},
+        {"version1/game_to_end.rpl", "identical: 1 game,"},  {"version1/save_and_load.rpl", "identical: 0 games,"},
         {"version1/pause_codes.rpl", "identical: 0 games,"},
     };
     for (const auto& c : cases) {
@@ -445,7 +450,7 @@ TEST_F(RecordedReplays, AFirstVersionFileClaimingMoreStepsThanItsSizeIsRefused) 
     while (static_cast<std::uint8_t>(old[stepsAt + stepsLength - 1]) & 0x80) ++stepsLength;
     for (const std::uint64_t steps : {reading.log.steps, std::uint64_t{1024} * (old.size() + 8)}) {
         std::string changed = old.substr(0, stepsAt);
-        for (std::uint64_t value = steps; ; value >>= 7) {
+        for (std::uint64_t value = steps;; value >>= 7) {
             changed += static_cast<char>(value >= 0x80 ? (value & 0x7F) | 0x80 : value);
             if (value < 0x80) break;
         }

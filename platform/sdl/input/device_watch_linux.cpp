@@ -37,9 +37,12 @@ bool readAll(int descriptor) {
     bool any = false;
     for (;;) {
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got > 0 || (got < 0 && errno == ENOBUFS)) any = true;
-        else if (got < 0 && errno == EINTR) continue;
-        else return any;
+        if (got > 0 || (got < 0 && errno == ENOBUFS))
+            any = true;
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            return any;
     }
 }
 
@@ -51,8 +54,10 @@ DeviceWatch::DeviceWatch(const std::vector<std::string>& folders, bool udev) : f
     bool watched = false;
     for (const std::string& folder : folders_)
         if (inotify_ >= 0 && inotify_add_watch(inotify_, folder.c_str(), nodeChanges) >= 0) watched = true;
-    if (watched) add(inotify_);
-    else if (inotify_ >= 0) close(inotify_), inotify_ = -1;
+    if (watched)
+        add(inotify_);
+    else if (inotify_ >= 0)
+        close(inotify_), inotify_ = -1;
 }
 
 DeviceWatch::~DeviceWatch() {

@@ -25,9 +25,12 @@ void Gamepads::start() {
 }
 
 void Gamepads::looked(std::uint64_t now, std::uint64_t frame) {
-    if (anyOpen()) nextLook_ = now + frame;
-    else if (!watch_.watching() || now < settleUntil_) nextLook_ = now + lookMicros;
-    else nextLook_ = 0;
+    if (anyOpen())
+        nextLook_ = now + frame;
+    else if (!watch_.watching() || now < settleUntil_)
+        nextLook_ = now + lookMicros;
+    else
+        nextLook_ = 0;
 }
 
 void Gamepads::devicesChanged(std::uint64_t now) {

@@ -104,7 +104,8 @@ void SdlBackend::savePicture() {
             if (!writeScreenPngAsNew(name)) continue;
             std::fprintf(stderr, "vexel: the picture is kept in %s\n", name.c_str());
             showNote(folder.empty() ? WindowNote{"picture kept in the game folder as ", name}
-                                    : WindowNote{"picture kept in ", shownPlace(name, environment_.home ? environment_.home->c_str() : nullptr)});
+                                    : WindowNote{"picture kept in ",
+                                                 shownPlace(name, environment_.home ? environment_.home->c_str() : nullptr)});
             return;
         }
         std::fprintf(stderr, "vexel: the picture could not be saved: every name of this second is taken\n");

@@ -47,7 +47,8 @@ bool SdlBackend::waitOnDisplayConnection(std::uint64_t until, std::uint64_t now)
     std::array<pollfd, 3> waited{pollfd{ConnectionNumber(x11Display_), POLLIN, 0}};
     std::size_t count = 1;
     if (pads_.supported())
-        for (std::size_t i = 0; i < pads_.watch().count(); ++i) waited[count++] = {pads_.watch().descriptors()[i], POLLIN, 0};
+        for (std::size_t i = 0; i < pads_.watch().count(); ++i)
+            waited[count++] = {pads_.watch().descriptors()[i], POLLIN, 0};
     const timespec left{static_cast<time_t>((until - now) / 1'000'000), static_cast<long>((until - now) % 1'000'000 * 1000)};
     // Anything but a wait that ran out (input, an error, a signal SDL turns into a quit)
     // has SDL look at its events.
