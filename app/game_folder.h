@@ -8,12 +8,14 @@
 
 #include <string>
 
+#include "platform/system/player_folders.h"
+
 namespace vexel::app {
 
 // Goes to the game folder; `file`, a replay named relative to the folder the program was
 // started in, is made whole first so that it is still found there. "" once there, else
 // what kept the program out.
-std::string enterGameFolder(std::string& file);
+std::string enterGameFolder(std::string& file, const platform::PlayerPlaces& places);
 
 #ifdef _WIN32
 // The shipped files from `shipped` into `folder`: the picture file and the marker always

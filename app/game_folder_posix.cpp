@@ -4,6 +4,6 @@
 
 namespace vexel::app {
 
-std::string enterGameFolder(std::string&) { return ""; }
+std::string enterGameFolder(std::string&, const platform::PlayerPlaces&) { return ""; }
 
 }  // namespace vexel::app

@@ -61,8 +61,8 @@ std::string copyShippedFiles(const std::string& shipped, const std::string& fold
     return "";
 }
 
-std::string enterGameFolder(std::string& file) {
-    const std::string folder = platform::applicationDataFolder();
+std::string enterGameFolder(std::string& file, const platform::PlayerPlaces& places) {
+    const std::string folder = platform::applicationDataFolder(places);
     if (folder.empty()) return "no game folder: %APPDATA% is not set to a whole path";
     const std::wstring wideFolder = windows::utf16(folder);
     if (::CreateDirectoryW(wideFolder.c_str(), nullptr) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS)

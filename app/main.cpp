@@ -27,24 +27,25 @@ int answerWithoutTheGame(const vexel::CommandLine& options) {
     }
 }
 
-// The environment is read here, once, and handed to the window.
-int run(const vexel::CommandLine& options) {
+int run(const vexel::CommandLine& options, const vexel::platform::WindowEnvironment& environment) {
     using namespace vexel::app;
     switch (options.action) {
-    case Action::record: return record(options.file, readWindowEnvironment());
-    case Action::replay: return replay(options.file, options.speed, readWindowEnvironment());
+    case Action::record: return record(options.file, environment);
+    case Action::replay: return replay(options.file, options.speed, environment);
     case Action::check: return check(options.file);
-    default: return play(readWindowEnvironment());
+    default: return play(environment);
     }
 }
 
-// In the game folder, the mode the command line asks for.
+// In the game folder, the mode the command line asks for. The environment is read here,
+// once, and handed to the game folder and the window.
 int runInGameFolder(vexel::CommandLine& options) {
-    if (const std::string error = vexel::app::enterGameFolder(options.file); !error.empty()) {
+    const vexel::platform::WindowEnvironment environment = vexel::app::readWindowEnvironment();
+    if (const std::string error = vexel::app::enterGameFolder(options.file, environment.places); !error.empty()) {
         std::fprintf(stderr, "vexel: %s\n", error.c_str());
         return 1;
     }
-    return run(options);
+    return run(options, environment);
 }
 
 }  // namespace

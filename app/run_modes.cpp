@@ -62,6 +62,7 @@ platform::WindowEnvironment readWindowEnvironment() {
     const char* home = std::getenv("HOME");
     if (home == nullptr) home = std::getenv("USERPROFILE");
     if (home != nullptr) environment.home = home;
+    environment.places = platform::readPlayerPlaces();
     return environment;
 }
 
@@ -109,7 +110,7 @@ namespace {
 // A run in the window, which opens as the player left it last time. Only a run that had
 // its window keeps the settings: one that never opened it changed nothing.
 int inWindow(const std::function<int(Backend& window)>& run, const platform::WindowEnvironment& environment) {
-    const SettingsAtStart start = loadSettings();
+    const SettingsAtStart start = loadSettings(environment.places);
     platform::WindowSettings settings = start.reading.settings;
     const platform::WindowRun ran = platform::runInWindow(run, settings, environment, &measuredSpeed);
     if (ran.opened) keepSettings(start, settings);

@@ -65,13 +65,13 @@ std::vector<SettingChange> changesToKeep(const SettingsAtStart& start, const pla
 
 }  // namespace
 
-SettingsAtStart loadSettings() {
-    const std::string path = platform::settingsPath();
+SettingsAtStart loadSettings(const platform::PlayerPlaces& places) {
+    const std::string path = platform::settingsPath(places);
     if (path.empty()) return {};
     const std::filesystem::path file = followed(path);
     removeLeftovers(file);
     const TextFile read = readLines(file);
-    SettingsAtStart start{platform::readSettings(read.contents), read.cut};
+    SettingsAtStart start{path, platform::readSettings(read.contents), read.cut};
     for (const std::string& complaint : start.reading.complaints) say(complaint);
     if (start.tooLarge)
         say("settings: " + path + " is longer than 64 KB: its whole lines up to there are read, and the game never writes it");
@@ -79,7 +79,7 @@ SettingsAtStart loadSettings() {
 }
 
 bool keepSettings(const SettingsAtStart& start, const WindowSettings& now) {
-    const std::string path = platform::settingsPath();
+    const std::string& path = start.path;
     if (path.empty()) return false;
     const std::filesystem::path file = followed(path);
     removeLeftovers(file);

@@ -59,7 +59,8 @@ EMSCRIPTEN_KEEPALIVE int vexelRunSoFarSize() { return static_cast<int>(handedOut
 
 namespace {
 
-// clang-format off: the page's side is JavaScript, which clang-format lays out as C++
+// The page's side is JavaScript, which clang-format would lay out as C++.
+// clang-format off
 EM_JS(void, pageEnded, (), { Module.vexelEnded(); });
 // Where the page put the replay file it was handed, in its memory (0 when none waits);
 // from now on the page no longer asks the run to end.

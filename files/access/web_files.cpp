@@ -11,16 +11,20 @@ namespace {
 // The page's side (page.js, Module.vexelFolder); each but the last gives the page back
 // to the browser until IndexedDB or the lock has answered, and the answer is handed back
 // when the game goes on (the second return of handleSleep).
-// clang-format off: the page's side is JavaScript, which clang-format lays out as C++
-EM_JS(void, pageFetchFile, (const char* name),
-      { Asyncify.handleSleep(wakeUp = > { Module.vexelFolder.fetch(UTF8ToString(name)).then(() = > wakeUp()); }); });
+// The page's side is JavaScript, which clang-format would lay out as C++.
+// clang-format off
+EM_JS(void, pageFetchFile, (const char* name), {
+    Asyncify.handleSleep(wakeUp => { Module.vexelFolder.fetch(UTF8ToString(name)).then(() => wakeUp()); });
+});
 EM_JS(int, pageStoreFile, (const char* name, const char* bytes, int length), {
     const contents = HEAPU8.slice(bytes, bytes + length);
-    return Asyncify.handleSleep(
-        wakeUp = > { Module.vexelFolder.store(UTF8ToString(name), contents).then(stored = > wakeUp(stored ? 1 : 0)); });
+    return Asyncify.handleSleep(wakeUp => {
+        Module.vexelFolder.store(UTF8ToString(name), contents).then(stored => wakeUp(stored ? 1 : 0));
+    });
 });
-EM_JS(int, pageLockFolder, (),
-      { return Asyncify.handleSleep(wakeUp = > { Module.vexelFolder.lock().then(held = > wakeUp(held ? 1 : 0)); }); });
+EM_JS(int, pageLockFolder, (), {
+    return Asyncify.handleSleep(wakeUp => { Module.vexelFolder.lock().then(held => wakeUp(held ? 1 : 0)); });
+});
 EM_JS(void, pageUnlockFolder, (), { Module.vexelFolder.unlock(); });
 // clang-format on
 

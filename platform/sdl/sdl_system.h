@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/system/player_folders.h"
+
 namespace vexel::platform {
 
 // What the environment said, read once by the front door before the window opens.
@@ -13,6 +15,7 @@ struct WindowEnvironment {
     bool videoDriverSet = false;      // SDL_VIDEODRIVER names a driver: the user's own choice
     bool x11 = false;                 // DISPLAY is set
     bool wayland = false;             // WAYLAND_DISPLAY is set
+    PlayerPlaces places;              // the player's folders: where F12 keeps its pictures
     std::optional<std::string> home;  // HOME (USERPROFILE where there is none): places shown under it start with ~
 };
 

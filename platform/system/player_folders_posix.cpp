@@ -13,25 +13,11 @@ namespace vexel::platform {
 
 namespace {
 
-// $HOME, when it is a whole path; "" otherwise.
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home != nullptr && home[0] == '/' ? home : "";
-}
-
-// $XDG_CONFIG_HOME, or ~/.config; a relative XDG_CONFIG_HOME is ignored. "" when neither
-// names a whole path.
-std::string configHome() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') return config;
-    const std::string home = homeFolder();
-    return home.empty() ? "" : home + "/.config";
-}
-
 // XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path, as the desktop writes it; a
 // folder that is the home folder itself means there is none.
-std::string picturesOfTheDesktop(const std::string& home) {
-    std::ifstream dirs(configHome() + "/user-dirs.dirs");
+std::string picturesOfTheDesktop(const PlayerPlaces& places) {
+    const std::string& home = places.home;
+    std::ifstream dirs(places.configHome + "/user-dirs.dirs");
     for (std::string line; std::getline(dirs, line);) {
         constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
@@ -46,13 +32,25 @@ std::string picturesOfTheDesktop(const std::string& home) {
 
 }  // namespace
 
-std::string applicationDataFolder() {
-    const std::string config = configHome();
-    return config.empty() ? "" : config + "/vexel";
+// $HOME when it is a whole path; $XDG_CONFIG_HOME when it is one, else ~/.config.
+PlayerPlaces readPlayerPlaces() {
+    PlayerPlaces places;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') places.home = home;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        places.configHome = config;
+    else if (!places.home.empty())
+        places.configHome = places.home + "/.config";
+    return places;
 }
 
-std::string settingsPath() {
-    const std::string folder = applicationDataFolder();
+std::string applicationDataFolder(const PlayerPlaces& places) {
+    return places.configHome.empty() ? "" : places.configHome + "/vexel";
+}
+
+std::string settingsPath(const PlayerPlaces& places) {
+    const std::string folder = applicationDataFolder(places);
     return folder.empty() ? "" : folder + "/settings";
 }
 
@@ -64,10 +62,9 @@ bool makeFoldersOf(const std::string& path) {
     return true;
 }
 
-std::string picturesFolder() {
-    const std::string home = homeFolder();
-    if (home.empty()) return "";
-    const std::string pictures = picturesOfTheDesktop(home);
+std::string picturesFolder(const PlayerPlaces& places) {
+    if (places.home.empty()) return "";
+    const std::string pictures = picturesOfTheDesktop(places);
     if (pictures.empty()) return "";
     struct stat info {};
     if (::stat(pictures.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";

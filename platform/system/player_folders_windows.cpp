@@ -26,14 +26,20 @@ bool isFolder(const std::wstring& path) {
 
 }  // namespace
 
-std::string applicationDataFolder() {
+// %APPDATA% when it is a whole path.
+PlayerPlaces readPlayerPlaces() {
+    PlayerPlaces places;
     const wchar_t* data = ::_wgetenv(L"APPDATA");
-    if (data == nullptr || !whole(data)) return "";
-    return windows::utf8(data) + "\\Vexel";
+    if (data != nullptr && whole(data)) places.configHome = windows::utf8(data);
+    return places;
 }
 
-std::string settingsPath() {
-    const std::string folder = applicationDataFolder();
+std::string applicationDataFolder(const PlayerPlaces& places) {
+    return places.configHome.empty() ? "" : places.configHome + "\\Vexel";
+}
+
+std::string settingsPath(const PlayerPlaces& places) {
+    const std::string folder = applicationDataFolder(places);
     return folder.empty() ? "" : folder + "\\settings";
 }
 
@@ -45,7 +51,7 @@ bool makeFoldersOf(const std::string& path) {
     return ::CreateDirectoryW(folder.c_str(), nullptr) != 0 || ::GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::string picturesFolder() {
+std::string picturesFolder(const PlayerPlaces&) {
     PWSTR known = nullptr;
     const bool found = ::SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &known) == S_OK && known != nullptr;
     const std::wstring pictures = found ? known : L"";

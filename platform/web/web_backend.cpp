@@ -22,7 +22,8 @@ constexpr std::uint64_t wakeSlackMicros = 1000;
 // hidden: while nobody can see the page the clock holds, and a sleep lasts until it is
 // shown again. Keys wait in a queue with the time they came, in microseconds of that
 // clock; the game's wait for a key sleeps until one comes.
-// clang-format off: the page's side is JavaScript, which clang-format lays out as C++
+// The page's side is JavaScript, which clang-format would lay out as C++.
+// clang-format off
 EM_JS(void, pageStart, (), {
     Module.vexelKeys = [];
     Module.vexelWake = null;

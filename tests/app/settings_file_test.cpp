@@ -30,7 +30,7 @@ protected:
             saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
             setEnvironment(name, directory_.path().string().c_str());
         }
-        path_ = platform::settingsPath();
+        path_ = platform::settingsPath(platform::readPlayerPlaces());
         fs::create_directories(fs::path(path_).parent_path());
     }
     void TearDown() override {
@@ -55,7 +55,7 @@ std::optional<std::string> contentsOf(const fs::path& path) {
 std::string runWith(void (*change)(WindowSettings&), const char* meanwhile, const std::string& path,
                     WindowSettings* read = nullptr) {
     ::testing::internal::CaptureStderr();
-    const app::SettingsAtStart start = app::loadSettings();
+    const app::SettingsAtStart start = app::loadSettings(platform::readPlayerPlaces());
     WindowSettings settings = start.reading.settings;
     if (read != nullptr) *read = settings;
     change(settings);

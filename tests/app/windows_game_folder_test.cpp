@@ -79,7 +79,7 @@ TEST(WindowsGameFolder, IsThePlayersRoamingApplicationData) {
     };
     for (const auto& c : cases) {
         ::_putenv_s("APPDATA", c.appData);
-        EXPECT_EQ(platform::applicationDataFolder(), c.folder) << c.appData;
+        EXPECT_EQ(platform::applicationDataFolder(platform::readPlayerPlaces()), c.folder) << c.appData;
     }
     ::_putenv_s("APPDATA", kept.c_str());
 }

@@ -39,7 +39,8 @@ TEST(PicturesFolder, TheDesktopsPicturesFolderOrTheGameFolder) {
     for (const auto& c : cases) {
         std::filesystem::remove(home + "/.config/user-dirs.dirs");
         if (!c.dirs.empty()) writeFile(home + "/.config/user-dirs.dirs", c.dirs);
-        EXPECT_EQ(platform::picturesFolder(), c.folder) << (c.dirs.empty() ? "no user-dirs.dirs" : c.dirs);
+        EXPECT_EQ(platform::picturesFolder(platform::readPlayerPlaces()), c.folder)
+            << (c.dirs.empty() ? "no user-dirs.dirs" : c.dirs);
     }
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Bilder/Vexel")) << "made when missing";
     setEnvironment("HOME", saved.c_str());
@@ -66,7 +67,7 @@ TEST(SettingsPath, TheConfigurationHomeOrTheHomeFoldersOwn) {
     for (const auto& c : cases) {
         setEnvironment("HOME", c.home);
         setEnvironment("XDG_CONFIG_HOME", c.config);
-        EXPECT_EQ(platform::settingsPath(), c.path)
+        EXPECT_EQ(platform::settingsPath(platform::readPlayerPlaces()), c.path)
             << (c.home ? c.home : "no HOME") << ", " << (c.config ? c.config : "no XDG_CONFIG_HOME");
     }
     setEnvironment("HOME", savedHome.c_str());

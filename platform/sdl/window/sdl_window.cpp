@@ -96,7 +96,7 @@ void SdlBackend::savePicture() {
     const std::tm local = localTime(now);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "vexel-%Y%m%d-%H%M%S", &local);
-    const std::string folder = picturesFolder();
+    const std::string folder = picturesFolder(environment_.places);
     try {
         // The first free name, taken by making the file: nothing can step in between.
         for (int n = 1; n < 1000; ++n) {
