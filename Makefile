@@ -120,7 +120,8 @@ windows: deps-windows
 # The unit tests built for Windows and run under Wine, in a Wine prefix of their own
 # (made at the first run), from their build folder as on Linux; no sound card is needed.
 # Then the zip's game in a virtual display under Wine, its recording checked by the
-# Linux program (built in $(BUILD) for it, as `make test` builds it). The Wine server is
+# Linux program (built in $(BUILD) for it, as `make test` builds it); vexel.exe sends a run
+# through WinHTTP to a stand-in for the scores service on this machine. The Wine server is
 # waited for at the end, so that nothing of Wine outlives the target.
 windows-test: windows deps-test
 	cmake --build $(WINDOWS_GAME) -j $(JOBS) --target vexel_tests
@@ -132,6 +133,9 @@ windows-test: windows deps-test
 	mkdir -p $(WINDOWS)/window-logs
 	$(WINE_ENV) VEXEL_WINDOW_LOGS=$(CURDIR)/$(WINDOWS)/window-logs tests/windows/window_under_wine.sh \
 	  $(WINDOWS)/vexel-windows-x86_64.zip $(BUILD)/vexel $(BUILD)/run $(BUILD)/tests/x11_helper tests/replays/game_to_end.rpl
+	cmake --build $(BUILD) -j $(JOBS) --target scores_stub
+	$(WINE_ENV) tests/windows/send_under_wine.sh $(WINDOWS)/vexel-windows-x86_64.zip $(BUILD)/tests/scores_stub \
+	  tests/replays/game_to_end.rpl
 	$(WINE_ENV) wineserver -w
 
 # The tests of a full disk, on a small file system of their own, mounted for them where

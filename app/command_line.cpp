@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace vexel {
 
@@ -99,25 +100,29 @@ std::string modeNames() {
 
 CommandLine readCommandLine(int argc, const char* const* argv) {
     CommandLine line;
-    const Option* modifier = nullptr;  // the option given that goes with a mode: --speed
+    std::vector<const Option*> modifiers;  // the options given that go with a mode: --speed, --to
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         const Option* option = optionNamed(word == "-h" ? "--help" : word);
         if (option == nullptr) return wrong("unknown option " + std::string(word));
-        if (option->value.empty()) return {option->action, "", 1, ""};
+        if (option->value.empty()) return {option->action, "", 1, "", ""};
         if (i + 1 == argc) return wrong(std::string(word) + " needs a value");
         const std::string_view value = argv[++i];
         if (!option->with.empty()) {
-            if (!readSpeed(value, line.speed)) return wrong("--speed takes a whole number from 1 to 16");
-            modifier = option;
+            if (option->name == "--to")
+                line.url = value;
+            else if (!readSpeed(value, line.speed))
+                return wrong("--speed takes a whole number from 1 to 16");
+            modifiers.push_back(option);
             continue;
         }
         if (line.action != CommandLine::Action::play) return wrong("only one of " + modeNames());
         line.action = option->action;
         line.file = value;
     }
-    if (modifier != nullptr && optionNamed(modifier->with)->action != line.action)
-        return wrong(std::string(modifier->name) + " goes with " + std::string(modifier->with));
+    for (const Option* modifier : modifiers)
+        if (optionNamed(modifier->with)->action != line.action)
+            return wrong(std::string(modifier->name) + " goes with " + std::string(modifier->with));
     return line;
 }
 

@@ -12,6 +12,7 @@ struct CommandLine {
     Action action = Action::play;
     std::string file;
     unsigned speed = 1;
+    std::string url;    // --to: where --send sends
     std::string error;  // for Action::wrong
 };
 

@@ -10,19 +10,21 @@
 #include "app/command_line.h"
 #include "app/game_folder.h"
 #include "app/run_modes.h"
+#include "app/send_run.h"
 #include "app/starting_console.h"
 
 namespace {
 
 using Action = vexel::CommandLine::Action;
 
-// What is answered without the game folder: the help, the version, a mistake; -1 for
-// the run modes.
+// What is answered without the game folder: the help, the version, a mistake, a run
+// sent; -1 for the run modes.
 int answerWithoutTheGame(const vexel::CommandLine& options) {
     switch (options.action) {
     case Action::help: std::fputs(vexel::helpText, stdout); return 0;
     case Action::version: std::fputs(vexel::versionText, stdout); return 0;
     case Action::wrong: std::fprintf(stderr, "vexel: %s\n%s", options.error.c_str(), vexel::helpText); return 2;
+    case Action::send: return vexel::app::sendRun(options.file, options.url);
     default: return -1;
     }
 }

@@ -9,7 +9,7 @@
 namespace vexel {
 
 // What a run does, as its command line asks.
-enum class RunAction { play, record, replay, check, help, version, wrong };
+enum class RunAction { play, record, replay, check, send, help, version, wrong };
 
 struct Option {
     std::string_view name;   // as typed: "--record"
@@ -42,6 +42,17 @@ inline constexpr Option options[] = {
      "play the replay back without a window, as fast as the machine goes, print one line per game (score, lines, "
      "level) and whether the run came out as recorded; the exit status is 0 when it did, 1 when it diverged, 2 "
      "when the file cannot be read"},
+    {"--send", "FILE", RunAction::send, "",
+     "send the run's file to a scores service and say its answer (exit\n"
+     "code 0 kept, 1 refused, 2 the service not reached)",
+     "send the run's file, as it is, to the scores service at `--to`'s address, which checks the run and keeps "
+     "each game of it that ended with a name typed; print the place of each in the world table, or why the run "
+     "was refused. The file holds the whole run: every key pressed, the names typed and the times of day the "
+     "machine read; nothing else is sent. The exit status is 0 when the run was kept, 1 when it was refused, 2 "
+     "when the service was not reached (or is busy) or the file cannot be read"},
+    {"--to", "URL", RunAction::play, "--send", "with --send: the service's address, http://HOST:PORT",
+     "with `--send`: the scores service's address, such as http://127.0.0.1:8650 (the run goes to *URL*/api/runs); "
+     "there is no default"},
     {"--version", "", RunAction::version, "", "the version of this build",
      "print the version of this build, as vexel *VERSION*, and end"},
     {"--help", "", RunAction::help, "", "this text", "the options in short"},

@@ -4,7 +4,7 @@
 # (windows-libs: what tools/build-windows-libs.sh needs, a part of windows)
 set -eu
 
-common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+common="cmake g++ make pkg-config libsdl2-dev libpng-dev libcurl4-openssl-dev"
 # What tools/build-windows-libs.sh builds the Windows libraries with: the cross compilers
 # (posix threads) and binutils, CMake and make, dpkg-dev (whose dpkg-source unpacks a
 # source package and applies Debian's patches, with patch and xz-utils), and googletest
@@ -13,7 +13,7 @@ windows_libs="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-min
   mingw-w64-x86-64-dev cmake make dpkg-dev patch xz-utils googletest"
 case "${1:-test}" in
   play)  wanted="$common" ;;
-  test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck clang-format" ;;
+  test)  wanted="$common libgtest-dev libgmock-dev libcpp-httplib-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck clang-format" ;;
   bench) wanted="$common libbenchmark-dev libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick time util-linux ltris" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
