@@ -4,9 +4,13 @@
 set -eu
 
 common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+# The scores service (vexel-scores): HTTP and JSON, its two stores, and the PostgreSQL
+# server its tests start; util-linux for setpriv, which runs that server unprivileged.
+scores="libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql util-linux curl"
 case "${1:-test}" in
   play)  wanted="$common" ;;
-  test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck" ;;
+  test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck
+    $scores" ;;
   bench) wanted="$common libbenchmark-dev libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick time util-linux ltris" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
