@@ -140,10 +140,11 @@ std::vector<Entry> entriesIn(const PGresult* result) {
 class PostgresStorage final : public Storage {
 public:
     explicit PostgresStorage(std::string url) : url_(std::move(url)) {
-        Connection first = connect();
+        Connection first = open();
         Result made(PQexec(first.get(), schema));
         if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK)
             throw StorageUnavailable(std::string("postgresql: ") + PQerrorMessage(first.get()));
+        prepare(first.get());
         giveBack(std::move(first));
     }
 
@@ -220,16 +221,25 @@ public:
     }
 
 private:
-    Connection connect() {
+    Connection open() {
         Connection connection(PQconnectdb(url_.c_str()));
         if (!connection || PQstatus(connection.get()) != CONNECTION_OK)
             throw StorageUnavailable(std::string("postgresql: cannot connect: ") +
                                      (connection ? PQerrorMessage(connection.get()) : "no memory"));
+        return connection;
+    }
+
+    static void prepare(PGconn* connection) {
         for (const Prepared& statement : statements()) {
-            Result prepared(PQprepare(connection.get(), statement.name, statement.sql.c_str(), 0, nullptr));
+            Result prepared(PQprepare(connection, statement.name, statement.sql.c_str(), 0, nullptr));
             if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-                throw StorageUnavailable(std::string("postgresql: ") + PQerrorMessage(connection.get()));
+                throw StorageUnavailable(std::string("postgresql: ") + PQerrorMessage(connection));
         }
+    }
+
+    Connection connect() {
+        Connection connection = open();
+        prepare(connection.get());
         return connection;
     }
 
