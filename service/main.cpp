@@ -2,7 +2,7 @@
 // Usage: vexel-scores [--listen HOST:PORT] [--database FILE|postgresql://URL] [--picture FILE]
 //                     [--workers N] [--queue N] [--worker-memory MB] [--body-limit BYTES]
 //                     [--connections N] [--rate PER_SECOND] [--read-timeout SECONDS]
-//                     [--micros-per-pass N]
+//                     [--check-seconds S] [--micros-per-pass N]
 
 #include <pthread.h>
 #include <unistd.h>
@@ -62,7 +62,7 @@ std::string parse(int argc, char** argv, Options& options) {
         } else if (!isNumber) {
             return name == "--workers" || name == "--queue" || name == "--worker-memory" || name == "--body-limit" ||
                            name == "--connections" || name == "--rate" || name == "--read-timeout" ||
-                           name == "--micros-per-pass"
+                           name == "--micros-per-pass" || name == "--check-seconds"
                        ? name + " takes a number"
                        : "unknown option " + name;
         } else if (name == "--workers" && figure >= 1) {
@@ -80,6 +80,8 @@ std::string parse(int argc, char** argv, Options& options) {
             options.server.burst = 2 * figure;
         } else if (name == "--read-timeout" && figure >= 1) {
             options.server.readTimeoutSeconds = static_cast<int>(figure);
+        } else if (name == "--check-seconds") {
+            options.pool.baseSeconds = figure;
         } else if (name == "--micros-per-pass") {
             options.pool.microsPerPass = figure;
         } else {
@@ -140,7 +142,6 @@ int main(int argc, char** argv) {
     options.pool.folder = folder;
     std::error_code error;
     options.pool.program = fs::read_symlink("/proc/self/exe", error).string();
-    options.pool.queue = std::max<std::size_t>(options.pool.queue, options.pool.workers);
     // The signals that end the service are waited for on a thread of their own.
     sigset_t ending;
     sigemptyset(&ending);

@@ -49,7 +49,7 @@ bool sendMessage(int fd, char kind, std::string_view body) {
 bool readAll(int fd, char* data, std::size_t size, std::optional<Clock::time_point> deadline) {
     while (size > 0) {
         if (deadline) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
             if (left <= 0) return false;
             pollfd wanted{fd, POLLIN, 0};
             const int ready = ::poll(&wanted, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
@@ -248,7 +248,7 @@ CheckResult WorkerPool::checkOn(Worker& worker, std::string_view bytes) {
     if (worker.pid < 0) return failed("no worker could be started for the check\n");
     if (!sendMessage(worker.socket, 'C', bytes)) return restart(worker, "");
     // Reading the file takes a time in proportion to its size; playing it back, to its passes.
-    const double readSeconds = settings_.baseSeconds + static_cast<double>(bytes.size()) * 1e-6;
+    const double readSeconds = std::max(1.0, settings_.baseSeconds) + static_cast<double>(bytes.size()) * 1e-6;
     const Clock::time_point readDeadline = after(readSeconds);
     const std::optional<Message> passes = readMessage(worker.socket, readDeadline, 8);
     if (!passes || passes->kind != 'P' || passes->body.size() != 8)

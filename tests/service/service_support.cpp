@@ -121,9 +121,45 @@ std::string recordedRun(std::uint64_t seed, const std::string& name) {
             machine.type("x");   // READY ?
             const std::string moves = "KHPM";
             for (int i = 0; i < 12; ++i) machine.type(std::string(1, moves[(i + seed) % moves.size()]), 12'000 + 1700 * i);
-            machine.type("\r" + name + "\r" "\x1B", 5'000'000);
+            // Typed when the game waits for a key once the moves are done: at its end.
+            machine.onWaitForKey([&machine, name, typed = false]() mutable {
+                if (typed || machine.scriptedKeysLeft() > 0) return;
+                typed = true;
+                machine.type("\r" + name + "\r" "\x1B", machine.millis());
+                machine.type("k", machine.millis());
+            });
         }
-        machine.type("k", 5'000'000);  // the exit banner
+        if (name.empty()) machine.type("k");  // the exit banner
+        app::recordOn(machine, "run.rpl");
+        bytes = readFile("run.rpl");
+    }
+    CloseGraph();
+    fs::current_path(previous);
+    return bytes;
+}
+
+std::string recordedLongRun(unsigned minutes) {
+    TemporaryFolder folder;
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    fs::copy_file(shippedPicture(), "vexel.pic");
+    std::ofstream("EGAVGA.BGI") << "";
+    std::ofstream("vexel.his", std::ios::binary) << formatHighScores({});
+    clearGameState();
+    std::string bytes;
+    {
+        const std::uint64_t end = std::uint64_t{minutes} * 60'000;
+        platform::HeadlessBackend machine;
+        machine.setSeed(11);
+        machine.type(" " "\r" "x");
+        std::mt19937 random(5);
+        machine.onScriptEmpty([&] {
+            const std::uint64_t at = machine.millis() + 250 + random() % 200;
+            machine.type(random() % 10 == 0 ? "\r" : "v", at);
+        });
+        machine.onSleep([&] {
+            if (machine.millis() >= end) throw platform::ProgramClosed{};
+        });
         app::recordOn(machine, "run.rpl");
         bytes = readFile("run.rpl");
     }

@@ -54,6 +54,9 @@ private:
 // `name` is not empty (else Escape at the start menu: no game), then the exit.
 std::string recordedRun(std::uint64_t seed, const std::string& name);
 
+// A long run: games played by a steady typist for `minutes`, then the window closed.
+std::string recordedLongRun(unsigned minutes);
+
 struct Answer {
     int status = 0;  // 0: no answer
     std::string body;
