@@ -103,9 +103,17 @@ std::string pictureFile(const Options& options) {
     return "";
 }
 
-// A folder of the workers' own holding the shipped picture as vexel.pic: the game reads
-// it in its current folder as it plays.
-std::string stagePicture(const std::string& file, std::string& why) {
+// The workers' folder: the game reads the picture as vexel.pic in its current folder as
+// it plays. The picture's own folder when it has that name; else a folder of the
+// service's own, holding a copy (`staged`).
+std::string stagePicture(const std::string& file, std::string& why, bool& staged) {
+    std::error_code error;
+    staged = false;
+    if (fs::path(file).filename() == pictureFileName && fs::is_regular_file(file, error)) {
+        const fs::path folder = fs::absolute(fs::path(file), error).parent_path();
+        if (!error) return folder.string();
+    }
+    staged = true;
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) bytes.clear();
@@ -134,7 +142,8 @@ int main(int argc, char** argv) {
     }
     std::string why;
     const std::string picture = pictureFile(options);
-    const std::string folder = picture.empty() ? "" : stagePicture(picture, why);
+    bool staged = false;
+    const std::string folder = picture.empty() ? "" : stagePicture(picture, why, staged);
     if (folder.empty()) {
         std::fprintf(stderr, "vexel-scores: %s\n", picture.empty() ? "no picture file vexel.pic found; name it with --picture" : why.c_str());
         return 1;
@@ -171,6 +180,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexel-scores: %s\n", failure.what());
         code = 1;
     }
-    fs::remove_all(folder, error);
+    if (staged) fs::remove_all(folder, error);
     return code;
 }

@@ -263,23 +263,29 @@ CheckResult WorkerPool::checkOn(Worker& worker, std::string_view bytes) {
         return restart(worker, late(deadline) ? secondsOf(seconds) + " for the " + std::to_string(claimed) +
                                                     " passes it claims"
                                               : "");
+    CheckResult result;
     try {
-        return resultFrom(Json::parse(answer->body));
+        result = resultFrom(Json::parse(answer->body));
     } catch (const Json::exception&) {
         return restart(worker, "");
     }
+    // The worker ends after its one check; the next check has a fresh one.
+    ::close(worker.socket);
+    ::waitpid(worker.pid, nullptr, 0);
+    worker.pid = -1;
+    worker.socket = -1;
+    start(worker);
+    return result;
 }
 
 int workerMain() {
     const std::optional<std::uint64_t> picture = replay::pictureDigest();
     if (!picture) return 1;
-    for (;;) {
-        const std::optional<Message> request = readMessage(0, std::nullopt, messageLimit);
-        if (!request) return 0;
-        const Json result = checkInWorker(request->body, *picture, 1);
-        if (result.is_null() || !sendMessage(1, 'R', result.dump(-1, ' ', false, Json::error_handler_t::replace)))
-            return 0;
-    }
+    const std::optional<Message> request = readMessage(0, std::nullopt, messageLimit);
+    if (!request) return 0;
+    const Json result = checkInWorker(request->body, *picture, 1);
+    if (!result.is_null()) sendMessage(1, 'R', result.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return 0;
 }
 
 }  // namespace vexel::service

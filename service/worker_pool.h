@@ -2,8 +2,11 @@
 // The checks run in worker processes, each a copy of this program started with
 // `--worker`: bounded in memory (its address space) and in time (a deadline in proportion
 // to the passes the run claims, past which it is killed), so that no run can take the
-// service down, and a crash in a check loses that check alone. The worker is started
-// again for the next one. Callers wait for a free worker in a queue of bounded length.
+// service down, and a crash in a check loses that check alone. A worker checks one run
+// and ends, as `vexel --check` does: the game keeps its state in the process (the score
+// of the last game played among it), and a second run played back in the same process
+// would start from the first one's. A fresh worker is started, waiting, for the next.
+// Callers wait for a free worker in a queue of bounded length.
 
 #include <sys/types.h>
 
@@ -73,9 +76,8 @@ private:
     std::size_t waiting_ = 0;
 };
 
-// The worker's side: checks the runs read from standard input, one after another, and
-// answers each on standard output, until standard input ends; the shipped picture is the
-// vexel.pic of its current folder. The exit code.
+// The worker's side: checks the one run read from standard input and answers on standard
+// output; the shipped picture is the vexel.pic of its current folder. The exit code.
 int workerMain();
 
 }  // namespace vexel::service

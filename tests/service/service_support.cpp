@@ -15,6 +15,7 @@
 #include "app/run_modes.h"
 #include "engine/game_state.h"
 #include "files/high_scores.h"
+#include "platform/crt/key_codes.h"
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
 
@@ -115,7 +116,8 @@ std::string recordedRun(std::uint64_t seed, const std::string& name) {
         machine.setTimeLimit(20'000'000);
         machine.type(" ");  // the splash
         if (name.empty()) {
-            machine.type("\x1B");  // the start menu: exit
+            machine.typeExtended(scan::up);  // the start menu: up to EXIT
+            machine.type("\r");
         } else {
             machine.type("\r");  // START NEW GAME
             machine.type("x");   // READY ?

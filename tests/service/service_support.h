@@ -51,7 +51,7 @@ private:
 
 // A run recorded on the headless machine in a folder holding the shipped files: the
 // splash, a game played with `moves` from `seed`, and `name` typed for the table when
-// `name` is not empty (else Escape at the start menu: no game), then the exit.
+// `name` is not empty (else EXIT at the start menu: no game), then the exit.
 std::string recordedRun(std::uint64_t seed, const std::string& name);
 
 // A long run: games played by a steady typist for `minutes`, then the window closed.

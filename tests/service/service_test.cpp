@@ -104,6 +104,18 @@ TEST_F(ServiceTest, ARunThatChecksGivesItsEntriesOnceAndItsFileBack) {
     EXPECT_EQ(json(noGame)["entries"].size(), 0u);
 }
 
+// Each check starts from a fresh game, as `vexel --check` does: a run without a game,
+// checked right after a run with one by the same single worker, still comes out as
+// recorded (its exit shows score 0, not the score the game before left).
+TEST_F(ServiceTest, EachCheckStartsFromAFreshGame) {
+    start({"--workers", "1"});
+    const std::string runs[] = {recordedRun(5, "Named"), recordedRun(6, ""), recordedRun(7, "Again"), recordedRun(8, "")};
+    for (const std::string& run : runs) {
+        const Answer answer = service->post("/api/runs", run);
+        EXPECT_EQ(answer.status, 201) << answer.body;
+    }
+}
+
 // Every crafted replay is refused with the check's verdict in words; the service goes on.
 TEST_F(ServiceTest, CraftedRunsAreRefusedWithTheVerdict) {
     start();
