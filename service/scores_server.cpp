@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <ctime>
+#include <map>
 #include <random>
 #include <regex>
 
@@ -174,6 +175,7 @@ struct ScoresServer::Impl {
         http.set_read_timeout(settings.readTimeoutSeconds, 0);
         http.set_write_timeout(settings.readTimeoutSeconds, 0);
         http.set_keep_alive_timeout(settings.readTimeoutSeconds);
+        http.set_keep_alive_max_count(1000);
         http.set_payload_max_length(settings.bodyLimit);
         http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             return guard(request, response);
@@ -309,10 +311,25 @@ struct ScoresServer::Impl {
             run.entries.push_back({id, game.game, game.name, game.score, game.lines, game.level,
                                    arrived - (checked->lastedMillis - game.endMillis), game.durationMillis, false});
         const AddedRun added = storage.addRun(run);
-        if (added.added) ++metrics.accepted;
+        if (added.added) {
+            ++metrics.accepted;
+            ++generation;
+        }
         answerJson(response, added.added ? 201 : 200,
                    {{"run", id}, {"verdict", checked->report}, {"entries", entriesJson(added.entries)}});
     }
+
+    // The table's pages as last served: a page is served again while no run was added here
+    // since and for at most a second (other instances sharing a PostgreSQL database add
+    // runs this one does not see).
+    struct ServedPage {
+        std::string body, tag;
+        std::uint64_t generation = 0;
+        std::chrono::steady_clock::time_point made;
+    };
+    std::mutex pagesMutex;
+    std::map<std::string, ServedPage> pages;
+    std::atomic<std::uint64_t> generation{0};
 
     void getScores(const httplib::Request& request, httplib::Response& response) {
         const std::string period = request.has_param("period") ? request.get_param_value("period") : "all";
@@ -323,28 +340,50 @@ struct ScoresServer::Impl {
             answerError(response, 400, "period is all, month or week; page from 1; per from 1 to 100");
             return;
         }
-        const std::size_t offset = (*page - 1) * *per;
+        const std::string key = period + " " + std::to_string(*page) + " " + std::to_string(*per);
+        ServedPage served;
+        {
+            std::lock_guard<std::mutex> lock(pagesMutex);
+            const auto kept = pages.find(key);
+            if (kept != pages.end() && kept->second.generation == generation &&
+                std::chrono::steady_clock::now() - kept->second.made < std::chrono::seconds(1))
+                served = kept->second;
+        }
+        if (served.body.empty()) {
+            served = makePage(period, *since, *page, *per);
+            std::lock_guard<std::mutex> lock(pagesMutex);
+            if (pages.size() > 1000) pages.clear();
+            pages[key] = served;
+        }
+        response.set_header("ETag", served.tag);
+        response.set_header("Cache-Control", "public, max-age=5");
+        if (request.get_header_value("If-None-Match") == served.tag) {
+            response.status = 304;
+            return;
+        }
+        response.set_content(served.body, "application/json");
+    }
+
+    ServedPage makePage(const std::string& period, std::int64_t since, std::size_t page, std::size_t per) {
+        ServedPage made;
+        made.generation = generation;
+        made.made = std::chrono::steady_clock::now();
+        const std::size_t offset = (page - 1) * per;
         Json entries = Json::array();
         std::size_t rank = offset;
-        for (const Entry& entry : storage.best(*since, offset, *per)) {
+        for (const Entry& entry : storage.best(since, offset, per)) {
             Json json = entryJson(entry);
             json["rank"] = ++rank;
             entries.push_back(std::move(json));
         }
-        const std::string body = dumped({{"period", period},
-                                         {"page", *page},
-                                         {"per", *per},
-                                         {"total", storage.entryCount(*since)},
-                                         {"entries", entries}}) +
-                                 "\n";
-        const std::string tag = "\"" + digestOf(body).substr(0, 32) + "\"";
-        response.set_header("ETag", tag);
-        response.set_header("Cache-Control", "public, max-age=5");
-        if (request.get_header_value("If-None-Match") == tag) {
-            response.status = 304;
-            return;
-        }
-        response.set_content(body, "application/json");
+        made.body = dumped({{"period", period},
+                            {"page", page},
+                            {"per", per},
+                            {"total", storage.entryCount(since)},
+                            {"entries", entries}}) +
+                    "\n";
+        made.tag = "\"" + digestOf(made.body).substr(0, 32) + "\"";
+        return made;
     }
 
     void getRun(const httplib::Request& request, httplib::Response& response) {

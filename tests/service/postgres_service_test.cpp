@@ -35,7 +35,8 @@ TEST(ScoresOnPostgres, AServerRestartUnderLoadIsAnswered503AndOutlived) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(postgres.stop());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Past the second for which a page of the table is served again as it was.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(service.get("/healthz").status, 503);
     const Answer meanwhile = service.get("/api/scores");
     EXPECT_EQ(meanwhile.status, 503);
