@@ -18,15 +18,15 @@ ConnectionQueue::~ConnectionQueue() { shutdown(); }
 bool ConnectionQueue::refusing() { return onRefuser; }
 
 void ConnectionQueue::enqueue(std::function<void()> connection) {
+    bool served = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // Waiting connections count too: a connection is served at once or refused.
-        if (busy_ + served_.size() < connections_)
-            served_.push_back(std::move(connection));
-        else
-            refused_.push_back(std::move(connection));
+        served = busy_ + served_.size() < connections_;
+        (served ? served_ : refused_).push_back(std::move(connection));
     }
-    arrived_.notify_all();
+    // One thread of the kind woken, not all of them for every connection.
+    (served ? arrived_ : refusedArrived_).notify_one();
 }
 
 void ConnectionQueue::shutdown() {
@@ -36,6 +36,7 @@ void ConnectionQueue::shutdown() {
         stopping_ = true;
     }
     arrived_.notify_all();
+    refusedArrived_.notify_all();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
 }
@@ -47,7 +48,7 @@ void ConnectionQueue::serve(bool refuser) {
         std::function<void()> connection;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            arrived_.wait(lock, [&] { return stopping_ || !mine.empty(); });
+            (refuser ? refusedArrived_ : arrived_).wait(lock, [&] { return stopping_ || !mine.empty(); });
             if (mine.empty()) return;
             connection = std::move(mine.front());
             mine.pop_front();

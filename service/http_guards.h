@@ -34,7 +34,7 @@ private:
 
     std::size_t connections_;
     std::mutex mutex_;
-    std::condition_variable arrived_;
+    std::condition_variable arrived_, refusedArrived_;
     std::deque<std::function<void()>> served_, refused_;
     std::size_t busy_ = 0;
     bool stopping_ = false;
