@@ -382,7 +382,8 @@ struct ScoresServer::Impl {
                             {"total", storage.entryCount(since)},
                             {"entries", entries}}) +
                     "\n";
-        made.tag = "\"" + digestOf(made.body).substr(0, 32) + "\"";
+        made.tag.reserve(34);
+        made.tag.append(1, '"').append(digestOf(made.body), 0, 32).append(1, '"');
         return made;
     }
 
