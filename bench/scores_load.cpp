@@ -27,6 +27,8 @@ int serve(const char* file, int port) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(128); };
+    server.set_keep_alive_max_count(1000);
+    server.set_tcp_nodelay(true);
     server.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
         response.set_header("ETag", "\"same\"");
         response.set_content(bytes, "application/json");
@@ -44,6 +46,7 @@ int load(int port, const std::string& path, int clients, double seconds) {
         threads.emplace_back([&] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             std::vector<double> mine;
             while (Clock::now() < end) {
                 const Clock::time_point start = Clock::now();

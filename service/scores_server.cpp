@@ -176,6 +176,7 @@ struct ScoresServer::Impl {
         http.set_write_timeout(settings.readTimeoutSeconds, 0);
         http.set_keep_alive_timeout(settings.readTimeoutSeconds);
         http.set_keep_alive_max_count(1000);
+        http.set_tcp_nodelay(true);
         http.set_payload_max_length(settings.bodyLimit);
         http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             return guard(request, response);
