@@ -14,11 +14,11 @@ build=$(cd "$1" && pwd) runs=${2:-16}
 vexel=$build/vexel scores=$build/service/vexel-scores maker=$build/bench/make_long_replay
 load=$build/bench/scores_load top=$build/bench/scores_top
 work=$(mktemp -d /tmp/vexel-scores-bench-XXXXXX)
-pids=()
+pids=() as_user="" pg_folder="" pg_data=""
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   if [ -n "${pg_data:-}" ]; then $as_user /usr/lib/postgresql/15/bin/pg_ctl -D "$pg_data" -m fast -w stop >/dev/null 2>&1 || true; fi
-  rm -rf "$work"
+  rm -rf "$work" "${pg_folder:-}"
 }
 trap cleanup EXIT
 cp "$build/run/EGAVGA.BGI" "$build/run/vexel.pic" "$build/run/vexel.his" "$work/"
@@ -83,7 +83,6 @@ judge_at_least "reads a second against the file's" "$(awk -v a="$service_rps" -v
 judge_at_most "p99 against the file's" "$(awk -v a="$service_p99" -v b="$file_p99" 'BEGIN { print a / b }')" 2
 
 # PostgreSQL in a folder of the benchmark's own, run as nobody when this runs as root.
-as_user=""
 pg_folder=$(mktemp -d /tmp/vexel-pg-bench-XXXXXX)
 if [ "$(id -u)" -eq 0 ]; then
   chown nobody:nogroup "$pg_folder"
