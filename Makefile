@@ -16,13 +16,13 @@ SOAK_PIECES ?= 10000
 # Debian's Emscripten looks for its JavaScript tools in Debian's own node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: play test sanitize fuzz soak bench package screenshots build web web-test web-bench web-serve clean \
+.PHONY: play test sanitize fuzz soak bench package screenshots build web web-test web-bench web-serve clean scores scores-bench \
         windows windows-test windows-full-disk deps-play deps-test deps-bench deps-fuzz deps-package deps-web deps-windows
 
 # Builds the game alone and starts it in $(PLAY_BUILD)/run, which keeps the player's
 # high scores and saved games from run to run.
 play: deps-play
-	cmake -S . -B $(PLAY_BUILD) $(CONFIGURE) -DVEXEL_TESTS=OFF
+	cmake -S . -B $(PLAY_BUILD) $(CONFIGURE) -DVEXEL_TESTS=OFF -DVEXEL_SCORES=OFF
 	cmake --build $(PLAY_BUILD) -j $(JOBS) --target vexel stage-run
 	cd $(PLAY_BUILD)/run && ./vexel
 
@@ -41,7 +41,7 @@ sanitize: deps-test
 
 # Each fuzz target for FUZZ_SECONDS, starting from its corpus in tests/fuzz/corpus/.
 fuzz: deps-fuzz
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CONFIGURE) -DVEXEL_FUZZ=ON -DVEXEL_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CONFIGURE) -DVEXEL_FUZZ=ON -DVEXEL_TESTS=OFF -DVEXEL_SCORES=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz-targets
 	tests/fuzz/run_fuzzers.sh build-fuzz/tests/fuzz $(FUZZ_SECONDS)
 
@@ -52,12 +52,28 @@ soak: build
 # The drawing benchmarks, the replay's size and check, then the real program measured
 # from outside in a virtual display beside a bare window that shows the same changes.
 bench: deps-bench
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXEL_BENCHMARKS=ON
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXEL_BENCHMARKS=ON -DVEXEL_SCORES=OFF
 	cmake --build build-bench -j $(JOBS) --target vexel_bench vexel stage-run x11_helper make_long_replay bare_window
 	build-bench/bench/vexel_bench
 	bench/replay_bench.sh build-bench
 	bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run \
 	  $(CURDIR)/build-bench/tests/x11_helper $(CURDIR)/build-bench/bench/bare_window
+
+# The scores service on SQLite, keeping its table in $(BUILD)/scores/scores.db and
+# checking runs with the picture file of $(BUILD)/run; it prints its address.
+scores: deps-test
+	cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target vexel-scores stage-run
+	mkdir -p $(BUILD)/scores
+	cd $(BUILD)/scores && ../service/vexel-scores --picture ../run/vexel.pic
+
+# The scores service measured from outside, each figure beside its goal: checks a second
+# against raw `vexel --check`, table reads at 100 clients against the same HTTP library
+# serving a file, and the top 100 out of 10 000 to 1 000 000 entries in both stores.
+scores-bench: deps-bench deps-test
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXEL_BENCHMARKS=ON -DVEXEL_TESTS=OFF -DVEXEL_SCORES=ON
+	cmake --build build-bench -j $(JOBS) --target vexel vexel-scores stage-run make_long_replay scores_load scores_top
+	bench/scores_bench.sh build-bench
 
 # A .deb of the game: $(BUILD)/vexel_VERSION_ARCH.deb, checked.
 package: deps-package build

@@ -4,6 +4,9 @@
 # compressed manual page, the copyright file, the changelog and the README; and a .deb
 # of the same through CPack, stripped.
 include(GNUInstallDirs)
+# The game's files are the package vexel; the scores service, where it is built, its own
+# package vexel-scores, so that players get none of its libraries.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 
 # Who answers for the package. A setting, so that a packager names a real address.
 set(VEXEL_MAINTAINER "Vexel developers <vexel@vexel.invalid>" CACHE STRING "the package's maintainer")
@@ -60,4 +63,32 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # The dependencies are the Debian packages of the libraries the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME vexel)
+set(CPACK_COMPONENTS_ALL game)
+if(TARGET vexel-scores)
+  # The service, its manual page, its systemd unit, and the documents Debian wants of
+  # every package; the picture it checks runs with comes from the game's package.
+  add_custom_command(OUTPUT ${DOC_DIR}/vexel-scores.1.gz
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOC_DIR}
+                     COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/data/vexel-scores.1 > ${DOC_DIR}/vexel-scores.1.gz
+                     DEPENDS ${PROJECT_SOURCE_DIR}/data/vexel-scores.1
+                     COMMENT "Compressing data/vexel-scores.1")
+  add_custom_target(scores-manual ALL DEPENDS ${DOC_DIR}/vexel-scores.1.gz)
+  install(TARGETS vexel-scores RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT scores)
+  install(FILES ${DOC_DIR}/vexel-scores.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT scores)
+  install(FILES data/vexel-scores.service DESTINATION lib/systemd/system COMPONENT scores)
+  install(FILES data/copyright ${DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vexel-scores
+          COMPONENT scores)
+  list(APPEND CPACK_COMPONENTS_ALL scores)
+  set(CPACK_DEBIAN_SCORES_PACKAGE_NAME vexel-scores)
+  set(CPACK_DEBIAN_SCORES_PACKAGE_SECTION net)
+  set(CPACK_DEBIAN_SCORES_PACKAGE_DEPENDS "vexel (= ${PROJECT_VERSION})")
+  # CPack puts the project's summary first in every package; the description says which.
+  set(CPACK_DEBIAN_SCORES_DESCRIPTION "The world high scores service of the game: vexel-scores serves a table of
+high scores over HTTP with JSON. Each run is sent whole as its replay file
+and played back in full before its games are entered, in worker processes
+bounded in memory and time. It keeps the table in SQLite, or in PostgreSQL
+for several instances.")
+endif()
 include(CPack)

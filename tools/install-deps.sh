@@ -11,9 +11,13 @@ common="cmake g++ make pkg-config libsdl2-dev libpng-dev libcurl4-openssl-dev"
 # for GoogleTest's sources.
 windows_libs="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev cmake make dpkg-dev patch xz-utils googletest"
+# The scores service (vexel-scores): HTTP and JSON, its two stores, and the PostgreSQL
+# server its tests start; util-linux for setpriv, which runs that server unprivileged.
+scores="libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql util-linux curl"
 case "${1:-test}" in
   play)  wanted="$common" ;;
-  test)  wanted="$common libgtest-dev libgmock-dev libcpp-httplib-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck clang-format" ;;
+  test)  wanted="$common libgtest-dev libgmock-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick shellcheck
+    clang-format $scores" ;;
   bench) wanted="$common libbenchmark-dev libgtest-dev libxtst-dev libxdamage-dev xvfb xdotool x11-utils imagemagick time util-linux ltris" ;;
   fuzz)  wanted="$common clang libclang-rt-14-dev" ;;
   package) wanted="$common libgtest-dev dpkg-dev file lintian desktop-file-utils appstream" ;;
