@@ -1,15 +1,14 @@
 #include "service/run_check.h"
 
-#include "files/picture_file.h"
-#include "platform/headless/headless_backend.h"
-#include "replay/replay_file.h"
+#include "app/the_game.h"
+#include "replay/check_run.h"
 
 namespace vexel::service {
 
 namespace {
 
-// What the entries of the run are taken from, kept apart from the recording, which its
-// playback uses up.
+// What the entries of the run are taken from: the run as recorded, but for its keys and
+// waits, which the entries do not need.
 replay::ReplayLog keptOf(const replay::ReplayLog& log) {
     replay::ReplayLog kept;
     kept.pictureDigest = log.pictureDigest;
@@ -27,25 +26,19 @@ replay::ReplayLog keptOf(const replay::ReplayLog& log) {
 
 CheckedRun checkReplay(std::string_view bytes, std::uint64_t pictureDigest,
                        const std::function<void(std::uint64_t)>& progress) {
+    const replay::Game game = app::theGame();
+    replay::RunCheck run = replay::checkRun(bytes, pictureDigest, game.program, game.figures, progress);
     CheckedRun checked;
-    replay::ReplayReading reading = replay::decodeReplay(bytes);
-    if (!reading.ok) {
-        checked.report = "cannot replay: " + reading.error + "\n";
-        return checked;
+    checked.readable = run.readable;
+    checked.identical = run.identical;
+    // A refusal is said as the service says it, without the program's name before it.
+    constexpr std::string_view programName = "vexel: ";
+    checked.report = run.readable || run.report.rfind(programName, 0) != 0 ? run.report
+                                                                           : run.report.substr(programName.size());
+    if (run.readable) {
+        checked.log = keptOf(run.log);
+        checked.recorded = run.recorded;
     }
-    if (reading.log.pictureDigest != pictureDigest) {
-        checked.report = std::string("cannot replay: the run was recorded with another picture file (") +
-                         pictureFileName + ")\n";
-        return checked;
-    }
-    checked.readable = true;
-    checked.recorded = replay::summaryOf(reading.log);
-    checked.log = keptOf(reading.log);
-    platform::HeadlessBackend machine;
-    if (progress) machine.onSleep([&] { progress(replay::playedBackSoFar()); });
-    const replay::ReplayOutcome outcome = replay::playBackOn(machine, std::move(reading.log), 1);
-    checked.identical = outcome.verdict.empty();
-    checked.report = replay::checkReport(checked.recorded, outcome);
     return checked;
 }
 
