@@ -40,7 +40,8 @@ int load(int port, const std::string& path, int clients, double seconds) {
     std::mutex mutex;
     std::vector<double> latencies;
     std::atomic<long> failed{0};
-    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const Clock::time_point end = Clock::now() +
+                                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i)
         threads.emplace_back([&] {
@@ -60,7 +61,9 @@ int load(int port, const std::string& path, int clients, double seconds) {
     for (std::thread& thread : threads) thread.join();
     if (latencies.empty()) return 1;
     std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double part) { return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(part * latencies.size()))]; };
+    const auto at = [&](double part) {
+        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(part * latencies.size()))];
+    };
     std::printf("%.0f %.3f %.3f %ld\n", static_cast<double>(latencies.size()) / seconds, at(0.5), at(0.99), failed.load());
     return 0;
 }

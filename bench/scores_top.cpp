@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     }
     const std::unique_ptr<Storage> store = openStorage(argv[1]);
     const std::size_t count = std::stoul(argv[2]);
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::mt19937 random(7);
     // Runs of 1 000 games each, played over the last year.
     for (std::size_t made = 0, run = 0; made < count; ++run) {
@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
         for (int game = 1; game <= 1000 && made < count; ++game, ++made)
             stored.entries.push_back({stored.id, game, "Player" + std::to_string(random() % 10000),
                                       static_cast<int>(random() % 65536), static_cast<int>(random() % 256),
-                                      static_cast<int>(random() % 10), now - static_cast<std::int64_t>(random() % 31'536'000'000ull),
-                                      60'000, false});
+                                      static_cast<int>(random() % 10),
+                                      now - static_cast<std::int64_t>(random() % 31'536'000'000ull), 60'000, false});
         store->addRun(stored);
     }
     std::vector<double> taken;

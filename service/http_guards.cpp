@@ -66,9 +66,10 @@ bool RateLimiter::admit(const std::string& address, int& retryAfter) {
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(mutex_);
     // Addresses whose buckets are full again are forgotten, so the map stays small.
-    if (buckets_.size() > 100000) std::erase_if(buckets_, [&](const auto& kept) {
-        return std::chrono::duration<double>(now - kept.second.at).count() * perSecond_ >= burst_;
-    });
+    if (buckets_.size() > 100000)
+        std::erase_if(buckets_, [&](const auto& kept) {
+            return std::chrono::duration<double>(now - kept.second.at).count() * perSecond_ >= burst_;
+        });
     auto [at, made] = buckets_.try_emplace(address, Bucket{burst_, now});
     Bucket& bucket = at->second;
     if (!made) {

@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     bool staged = false;
     const std::string folder = picture.empty() ? "" : stagePicture(picture, why, staged);
     if (folder.empty()) {
-        std::fprintf(stderr, "vexel-scores: %s\n", picture.empty() ? "no picture file vexel.pic found; name it with --picture" : why.c_str());
+        std::fprintf(stderr, "vexel-scores: %s\n",
+                     picture.empty() ? "no picture file vexel.pic found; name it with --picture" : why.c_str());
         return 1;
     }
     options.pool.folder = folder;
@@ -163,10 +164,10 @@ int main(int argc, char** argv) {
         service::WorkerPool pool(options.pool);
         service::ScoresServer server(*storage, pool, options.server);
         const int port = server.bind();
-        if (port == 0) throw std::runtime_error("cannot listen on " + options.server.host + ":" + std::to_string(options.server.port));
+        if (port == 0)
+            throw std::runtime_error("cannot listen on " + options.server.host + ":" + std::to_string(options.server.port));
         std::printf("vexel-scores: serving http://%s:%d/ from %s with %u workers\n", options.server.host.c_str(), port,
-                    options.database.starts_with("postgres") ? "PostgreSQL" : options.database.c_str(),
-                    options.pool.workers);
+                    options.database.starts_with("postgres") ? "PostgreSQL" : options.database.c_str(), options.pool.workers);
         std::fflush(stdout);
         std::thread stopper([&] {
             int signal = 0;

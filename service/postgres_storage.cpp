@@ -2,8 +2,8 @@
 
 #include <libpq-fe.h>
 
-#include <type_traits>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace vexel::service {
@@ -44,8 +44,7 @@ const std::vector<Prepared>& statements() {
         {"better", "SELECT COUNT(*) FROM entries WHERE played >= $1 AND score > $2"},
         {"count", "SELECT COUNT(*) FROM entries WHERE played >= $1"},
         {"add_run", "INSERT INTO runs (id, bytes, arrived, lasted, seed) VALUES ($1, $2, $3, $4, $5)"},
-        {"add_entry", std::string("INSERT INTO entries (") + entryColumns +
-                          ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"},
+        {"add_entry", std::string("INSERT INTO entries (") + entryColumns + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"},
         {"ticket_of", "SELECT id, seed, issued FROM tickets WHERE seed = $1 AND NOT used ORDER BY issued FOR UPDATE"},
         {"use_ticket", "UPDATE tickets SET used = true WHERE id = $1"},
         {"add_ticket", "INSERT INTO tickets (id, seed, issued) VALUES ($1, $2, $3)"},
@@ -114,9 +113,7 @@ private:
     PGconn* connection_;
 };
 
-std::int64_t integerAt(const PGresult* result, int row, int column) {
-    return std::stoll(PQgetvalue(result, row, column));
-}
+std::int64_t integerAt(const PGresult* result, int row, int column) { return std::stoll(PQgetvalue(result, row, column)); }
 
 Entry entryAt(const PGresult* result, int row) {
     auto number = [&](int column) { return integerAt(result, row, column); };
@@ -178,10 +175,8 @@ public:
 
     std::vector<Entry> best(std::int64_t since, std::size_t offset, std::size_t count) override {
         return withSession([&](Session& session) {
-            const Parameters parameters = Parameters()
-                                              .number(since)
-                                              .number(static_cast<std::int64_t>(count))
-                                              .number(static_cast<std::int64_t>(offset));
+            const Parameters parameters =
+                Parameters().number(since).number(static_cast<std::int64_t>(count)).number(static_cast<std::int64_t>(offset));
             return entriesIn(session.run("best", parameters).get());
         });
     }
@@ -201,10 +196,8 @@ public:
 
     void addTicket(const Ticket& ticket) override {
         withSession([&](Session& session) {
-            session.run("add_ticket", Parameters()
-                                          .text(ticket.id)
-                                          .number(static_cast<std::int64_t>(ticket.seed))
-                                          .number(ticket.issued));
+            session.run("add_ticket",
+                        Parameters().text(ticket.id).number(static_cast<std::int64_t>(ticket.seed)).number(ticket.issued));
             return 0;
         });
     }
@@ -281,8 +274,7 @@ private:
         const Result result = session.run("ticket_of", Parameters().number(static_cast<std::int64_t>(run.seed)));
         for (int row = 0; row < PQntuples(result.get()); ++row) {
             const Ticket ticket{PQgetvalue(result.get(), row, 0),
-                                static_cast<std::uint64_t>(integerAt(result.get(), row, 1)),
-                                integerAt(result.get(), row, 2)};
+                                static_cast<std::uint64_t>(integerAt(result.get(), row, 1)), integerAt(result.get(), row, 2)};
             if (ticketRanks(ticket, run)) return ticket;
         }
         return std::nullopt;

@@ -69,8 +69,8 @@ std::vector<GameOfRun> gamesOf(const replay::ReplayLog& log) {
         // A game without a place in the table wrote no entry; the next written is a
         // later game's.
         if (!written.empty() && written.front().score == end.score) {
-            games.push_back({static_cast<int>(game + 1), written.front().name, end.score, end.lines, end.level,
-                             endMillis, endMillis - previousEnd});
+            games.push_back({static_cast<int>(game + 1), written.front().name, end.score, end.lines, end.level, endMillis,
+                             endMillis - previousEnd});
             written.pop_front();
         }
         previousEnd = endMillis;

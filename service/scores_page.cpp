@@ -7,12 +7,12 @@ std::string escapedHtml(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += (byte < 0x20 || byte == 0x7f) ? std::string("\xEF\xBF\xBD") : std::string(1, c);
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += (byte < 0x20 || byte == 0x7f) ? std::string("\xEF\xBF\xBD") : std::string(1, c);
         }
     }
     return out;

@@ -19,8 +19,7 @@ namespace {
 using Json = nlohmann::json;
 
 std::int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 std::string hexOf(const unsigned char* bytes, std::size_t size) {
@@ -67,10 +66,14 @@ std::string isoTime(std::int64_t millis) {
 }
 
 Json entryJson(const Entry& entry) {
-    return {{"name", entry.name},         {"score", entry.score},
-            {"lines", entry.lines},       {"level", entry.level},
-            {"played", isoTime(entry.played)}, {"duration", static_cast<double>(entry.durationMillis) / 1000},
-            {"run", entry.run},           {"game", entry.game},
+    return {{"name", entry.name},
+            {"score", entry.score},
+            {"lines", entry.lines},
+            {"level", entry.level},
+            {"played", isoTime(entry.played)},
+            {"duration", static_cast<double>(entry.durationMillis) / 1000},
+            {"run", entry.run},
+            {"game", entry.game},
             {"ranked", entry.ranked}};
 }
 
@@ -98,8 +101,7 @@ std::optional<std::size_t> numberParameter(const httplib::Request& request, cons
                                            std::size_t low, std::size_t high) {
     if (!request.has_param(name)) return fallback;
     const std::string text = request.get_param_value(name);
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     const std::size_t value = std::stoul(text);
     if (value < low || value > high) return std::nullopt;
     return value;
@@ -168,8 +170,7 @@ struct ScoresServer::Impl {
     Metrics metrics;
 
     Impl(Storage& kept, WorkerPool& workers, ServerSettings chosen)
-        : storage(kept), pool(workers), settings(std::move(chosen)),
-          limiter(settings.requestsPerSecond, settings.burst) {
+        : storage(kept), pool(workers), settings(std::move(chosen)), limiter(settings.requestsPerSecond, settings.burst) {
         const std::size_t connections = settings.connections;
         http.new_task_queue = [connections] { return new ConnectionQueue(connections, 4); };
         http.set_read_timeout(settings.readTimeoutSeconds, 0);
@@ -178,9 +179,8 @@ struct ScoresServer::Impl {
         http.set_keep_alive_max_count(1000);
         http.set_tcp_nodelay(true);
         http.set_payload_max_length(settings.bodyLimit);
-        http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-            return guard(request, response);
-        });
+        http.set_pre_routing_handler(
+            [this](const httplib::Request& request, httplib::Response& response) { return guard(request, response); });
         http.set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);
@@ -202,12 +202,10 @@ struct ScoresServer::Impl {
         });
         http.Post("/api/runs", [this](const httplib::Request& request, httplib::Response& response,
                                       const httplib::ContentReader& reader) { postRun(request, response, reader); });
-        http.Get("/api/scores", [this](const httplib::Request& request, httplib::Response& response) {
-            getScores(request, response);
-        });
-        http.Get("/api/runs/([^/]*)", [this](const httplib::Request& request, httplib::Response& response) {
-            getRun(request, response);
-        });
+        http.Get("/api/scores",
+                 [this](const httplib::Request& request, httplib::Response& response) { getScores(request, response); });
+        http.Get("/api/runs/([^/]*)",
+                 [this](const httplib::Request& request, httplib::Response& response) { getRun(request, response); });
         http.Post("/api/tickets", [this](const httplib::Request&, httplib::Response& response) { postTicket(response); });
         http.Get("/healthz", [this](const httplib::Request&, httplib::Response& response) { getHealth(response); });
         http.Get("/metrics", [this](const httplib::Request&, httplib::Response& response) { getMetrics(response); });
@@ -407,8 +405,11 @@ struct ScoresServer::Impl {
     void postTicket(httplib::Response& response) {
         const Ticket ticket{randomHex(16), randomSeed(), nowMillis()};
         storage.addTicket(ticket);
-        answerJson(response, 201, {{"id", ticket.id}, {"seed", std::to_string(ticket.seed)},
-                                   {"issued", isoTime(ticket.issued)}, {"valid_for_seconds", ticketLifeMillis / 1000}});
+        answerJson(response, 201,
+                   {{"id", ticket.id},
+                    {"seed", std::to_string(ticket.seed)},
+                    {"issued", isoTime(ticket.issued)},
+                    {"valid_for_seconds", ticketLifeMillis / 1000}});
     }
 
     void getHealth(httplib::Response& response) {
@@ -419,15 +420,19 @@ struct ScoresServer::Impl {
 
     void getMetrics(httplib::Response& response) {
         std::string text;
-        auto counter = [&](const char* name, const char* help, const std::vector<std::pair<std::string, std::uint64_t>>& values) {
+        auto counter = [&](const char* name, const char* help,
+                           const std::vector<std::pair<std::string, std::uint64_t>>& values) {
             text += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " counter\n";
             for (const auto& [labels, value] : values) text += name + labels + " " + std::to_string(value) + "\n";
         };
         counter("vexel_runs_checked_total", "Runs checked, by verdict.",
-                {{"{verdict=\"identical\"}", metrics.identical}, {"{verdict=\"diverged\"}", metrics.diverged},
-                 {"{verdict=\"unreadable\"}", metrics.unreadable}, {"{verdict=\"failed\"}", metrics.failedChecks}});
+                {{"{verdict=\"identical\"}", metrics.identical},
+                 {"{verdict=\"diverged\"}", metrics.diverged},
+                 {"{verdict=\"unreadable\"}", metrics.unreadable},
+                 {"{verdict=\"failed\"}", metrics.failedChecks}});
         counter("vexel_runs_refused_total", "Runs and requests refused before a check, by reason.",
-                {{"{reason=\"too_large\"}", metrics.tooLarge}, {"{reason=\"queue_full\"}", metrics.queueFull},
+                {{"{reason=\"too_large\"}", metrics.tooLarge},
+                 {"{reason=\"queue_full\"}", metrics.queueFull},
                  {"{reason=\"rate_limited\"}", metrics.limited},
                  {"{reason=\"too_many_connections\"}", metrics.tooManyConnections},
                  {"{reason=\"storage_unavailable\"}", metrics.storageDown}});

@@ -18,9 +18,9 @@ struct ServerSettings {
     // The longest real runs are a few hundred kilobytes an hour; a body past this is
     // refused before it is read.
     std::size_t bodyLimit = 4u << 20;
-    int readTimeoutSeconds = 5;   // for each read of a request's headers or body
-    int bodySeconds = 60;         // for a whole body
-    std::size_t connections = 64; // served at once
+    int readTimeoutSeconds = 5;                 // for each read of a request's headers or body
+    int bodySeconds = 60;                       // for a whole body
+    std::size_t connections = 64;               // served at once
     double requestsPerSecond = 20, burst = 40;  // of one address
 };
 

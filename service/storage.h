@@ -17,8 +17,8 @@ namespace vexel::service {
 
 // One game of a run that ended with a name entered.
 struct Entry {
-    std::string run;  // the run's id
-    int game = 0;     // 1 for the run's first game
+    std::string run;   // the run's id
+    int game = 0;      // 1 for the run's first game
     std::string name;  // as the game wrote it to its table
     int score = 0, lines = 0, level = 0;
     std::int64_t played = 0;          // when the game ended, milliseconds since 1970 (UTC)
@@ -28,9 +28,9 @@ struct Entry {
 };
 
 struct StoredRun {
-    std::string id;     // a digest of its bytes
-    std::string bytes;  // the replay file
-    std::int64_t arrived = 0;  // milliseconds since 1970
+    std::string id;                 // a digest of its bytes
+    std::string bytes;              // the replay file
+    std::int64_t arrived = 0;       // milliseconds since 1970
     std::int64_t lastedMillis = 0;  // the time the run covers
     std::uint64_t seed = 0;         // the random seed the run's games were dealt with
     std::vector<Entry> entries;

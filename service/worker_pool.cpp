@@ -87,8 +87,13 @@ constexpr std::size_t messageLimit = replay::replayFileLimit + (1u << 20);
 Json resultOf(const CheckedRun& checked) {
     Json games = Json::array();
     for (const GameOfRun& game : gamesOf(checked.log))
-        games.push_back({{"game", game.game}, {"name", game.name}, {"score", game.score}, {"lines", game.lines},
-                         {"level", game.level}, {"end", game.endMillis}, {"duration", game.durationMillis}});
+        games.push_back({{"game", game.game},
+                         {"name", game.name},
+                         {"score", game.score},
+                         {"lines", game.lines},
+                         {"level", game.level},
+                         {"end", game.endMillis},
+                         {"duration", game.durationMillis}});
     return {{"readable", checked.readable},
             {"identical", checked.identical},
             {"report", checked.report},
@@ -121,9 +126,9 @@ CheckResult resultFrom(const Json& json) {
     result.lastedMillis = json.value("lasted", std::int64_t{0});
     result.passes = json.value("passes", std::uint64_t{0});
     for (const Json& game : json.value("games", Json::array()))
-        result.games.push_back({game.at("game").get<int>(), game.at("name").get<std::string>(),
-                                game.at("score").get<int>(), game.at("lines").get<int>(), game.at("level").get<int>(),
-                                game.at("end").get<std::int64_t>(), game.at("duration").get<std::int64_t>()});
+        result.games.push_back({game.at("game").get<int>(), game.at("name").get<std::string>(), game.at("score").get<int>(),
+                                game.at("lines").get<int>(), game.at("level").get<int>(), game.at("end").get<std::int64_t>(),
+                                game.at("duration").get<std::int64_t>()});
     return result;
 }
 
@@ -260,9 +265,9 @@ CheckResult WorkerPool::checkOn(Worker& worker, std::string_view bytes) {
     const Clock::time_point deadline = after(seconds);
     const std::optional<Message> answer = readMessage(worker.socket, deadline, messageLimit);
     if (!answer || answer->kind != 'R')
-        return restart(worker, late(deadline) ? secondsOf(seconds) + " for the " + std::to_string(claimed) +
-                                                    " passes it claims"
-                                              : "");
+        return restart(worker, late(deadline)
+                                   ? secondsOf(seconds) + " for the " + std::to_string(claimed) + " passes it claims"
+                                   : "");
     CheckResult result;
     try {
         result = resultFrom(Json::parse(answer->body));

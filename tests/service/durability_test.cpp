@@ -47,9 +47,10 @@ struct Sent {
 TEST(ScoresDurability, EveryAcknowledgedRunSurvivesKillsAtRandomMoments) {
     TemporaryFolder folder;
     const int port = freePort();
-    const std::vector<std::string> arguments{"--listen", "127.0.0.1:" + std::to_string(port), "--database",
-                                             (folder.path() / "scores.db").string(), "--workers", "4",
-                                             "--rate", "1000000"};
+    const std::vector<std::string> arguments{"--listen",   "127.0.0.1:" + std::to_string(port),
+                                             "--database", (folder.path() / "scores.db").string(),
+                                             "--workers",  "4",
+                                             "--rate",     "1000000"};
     std::vector<Sent> runs(1000);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         runs[i].name = i % 10 == 0 ? "Kept" + std::to_string(i) : "";

@@ -84,7 +84,9 @@ PostgresServer::~PostgresServer() {
     fs::remove_all(folder_, ignored);
 }
 
-std::string PostgresServer::command(const std::string& line) const { return "cd " + folder_.string() + " && " + asUser_ + line; }
+std::string PostgresServer::command(const std::string& line) const {
+    return "cd " + folder_.string() + " && " + asUser_ + line;
+}
 
 std::string PostgresServer::url() const { return "postgresql:///postgres?host=" + folder_.string() + "&user=vexel"; }
 
@@ -127,7 +129,10 @@ std::string recordedRun(std::uint64_t seed, const std::string& name) {
             machine.onWaitForKey([&machine, name, typed = false]() mutable {
                 if (typed || machine.scriptedKeysLeft() > 0) return;
                 typed = true;
-                machine.type("\r" + name + "\r" "\x1B", machine.millis());
+                machine.type("\r" + name +
+                                 "\r"
+                                 "\x1B",
+                             machine.millis());
                 machine.type("k", machine.millis());
             });
         }
@@ -153,7 +158,10 @@ std::string recordedLongRun(unsigned minutes) {
         const std::uint64_t end = std::uint64_t{minutes} * 60'000;
         platform::HeadlessBackend machine;
         machine.setSeed(11);
-        machine.type(" " "\r" "x");
+        machine.type(
+            " "
+            "\r"
+            "x");
         std::mt19937 random(5);
         machine.onScriptEmpty([&] {
             const std::uint64_t at = machine.millis() + 250 + random() % 200;

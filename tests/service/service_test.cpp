@@ -35,7 +35,9 @@ public:
     }
     ~RawConnection() { ::close(socket_); }
     bool connected() const { return connected_; }
-    bool send(const std::string& bytes) { return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+    bool send(const std::string& bytes) {
+        return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
     // The service's answer: its headers and body, or what came before it closed the
     // connection (or 20 s passed).
     std::string answer() {
@@ -140,10 +142,10 @@ TEST_F(ServiceTest, CraftedRunsAreRefusedWithTheVerdict) {
         {"another score at the game's end", changed([](auto& log) { log.checkpoints[0].score += 100; }), "diverged"},
         {"a key taken out", changed([](auto& log) { log.keys.pop_back(); }), "diverged"},
         {"another seed", changed([](auto& log) { log.seeds[0] ^= 1; }), "diverged"},
-        {"another name in the table written",
-         changed([](auto& log) {
+        {"another name in the table written", changed([](auto& log) {
              for (auto& file : log.files)
-                 if (file.operation == replay::FileOperation::write) file.contents.replace(file.contents.find("Fixture"), 7, "Cheater");
+                 if (file.operation == replay::FileOperation::write)
+                     file.contents.replace(file.contents.find("Fixture"), 7, "Cheater");
          }),
          "otherwise than recorded"},
         {"a run claiming billions of passes", changed([](auto& log) {
@@ -209,7 +211,9 @@ TEST_F(ServiceTest, ASlowSenderIsCutOff) {
     ASSERT_TRUE(stalled.send("POST /api/runs HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\n\r\nVEXELRPL"));
     const std::string said = stalled.answer();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(15)) << "closed by the read timeout";
-    EXPECT_TRUE(said.empty() || statusLine(said).find(" 408 ") != std::string::npos || statusLine(said).find(" 400 ") != std::string::npos) << said;
+    EXPECT_TRUE(said.empty() || statusLine(said).find(" 408 ") != std::string::npos ||
+                statusLine(said).find(" 400 ") != std::string::npos)
+        << said;
     RawConnection silent(service->port());
     const std::string nothing = silent.answer();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));

@@ -63,7 +63,11 @@ StoredRun runOf(const std::string& id, std::vector<Entry> entries, std::int64_t 
 
 TEST_P(StorageTest, ARunAndItsEntriesAreKeptWholeAndFoundAgainAfterReopening) {
     const std::string bytes("VEXELRPL\0\x02\x80\xff\n'\"", 16);
-    StoredRun run{"r1", bytes, 5000, 3000, 0xfedcba9876543210ull,
+    StoredRun run{"r1",
+                  bytes,
+                  5000,
+                  3000,
+                  0xfedcba9876543210ull,
                   {entry("r1", 1, "Tester", 253, 4000), entry("r1", 3, "Two", 120, 4900)}};
     const AddedRun added = store->addRun(run);
     EXPECT_TRUE(added.added);
@@ -141,8 +145,14 @@ TEST_P(StorageTest, ATicketRanksTheFirstRunOfItsSeedPlayedAfterItWithinADay) {
 }
 
 TEST_P(StorageTest, NamesAndIdsWithSqlAndMarkupAreKeptByteForByte) {
-    const std::string names[] = {"'; DROP TABLE entries; --", "Robert'); --", "\" OR 1=1 --", "<script>x</script>",
-                                 "a\\b%_*", "\xE2\x80\xAE" "evil", std::string("\x01\x1b[2J", 5)};
+    const std::string names[] = {"'; DROP TABLE entries; --",
+                                 "Robert'); --",
+                                 "\" OR 1=1 --",
+                                 "<script>x</script>",
+                                 "a\\b%_*",
+                                 "\xE2\x80\xAE"
+                                 "evil",
+                                 std::string("\x01\x1b[2J", 5)};
     int game = 0;
     std::vector<Entry> entries;
     for (const std::string& name : names) {
