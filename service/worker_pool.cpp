@@ -158,7 +158,7 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::start(Worker& worker) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
-    const rlimit memory{settings_.memoryBytes, settings_.memoryBytes};
+    [[maybe_unused]] const rlimit memory{settings_.memoryBytes, settings_.memoryBytes};
     const std::string& program = settings_.program;
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -166,7 +166,9 @@ void WorkerPool::start(Worker& worker) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::dup2(ends[1], 0);
         ::dup2(ends[1], 1);
+#ifndef __SANITIZE_ADDRESS__  // the address checker reserves more address space than any such bound
         ::setrlimit(RLIMIT_AS, &memory);
+#endif
         if (::chdir(settings_.folder.c_str()) != 0) ::_exit(127);
         char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--worker"), nullptr};
         ::execv(program.c_str(), arguments);

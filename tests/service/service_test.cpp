@@ -177,6 +177,9 @@ TEST_F(ServiceTest, ACheckPastItsDeadlineIsKilledAndTheNextRunIsChecked) {
 
 // A worker with too little memory for a check loses that check alone.
 TEST_F(ServiceTest, AWorkerOutOfMemoryLosesOnlyThatCheck) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address checker reserves more address space than a worker's bound allows";
+#endif
     start({"--workers", "1", "--worker-memory", "64", "--body-limit", "20000000"});
     // The most keys a file of the largest size holds: more memory than the worker has.
     replay::ReplayLog log = replay::decodeReplay(fixture("game_to_end.rpl")).log;
