@@ -76,9 +76,16 @@ TEST_F(CheckRun, TheRecordedRunsCheckedAHundredTimesInARowComeOutTheSameWithoutG
             ASSERT_EQ(check.report, said[i]) << files[i] << " in round " << round;
         }
     }
-    // Where there is no /proc (Windows), the sameness alone is checked.
+    // Where there is no /proc (Windows), the sameness alone is checked; so it is under the
+    // address checker, whose quarantine keeps freed blocks resident (its leak check stands
+    // in for this one there).
     const std::size_t after = residentKilobytes();
-    if (before != 0) {
+#ifdef __SANITIZE_ADDRESS__
+    const bool measured = false;
+#else
+    const bool measured = before != 0;
+#endif
+    if (measured) {
         EXPECT_LE(after, before + 2048) << "kB resident before " << before << ", after " << after;
     }
 }
