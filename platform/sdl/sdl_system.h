@@ -28,6 +28,12 @@ namespace vexel::platform::sdl_system {
 void prepareVideo(const WindowEnvironment& environment);
 // After SDL_Init: a terminal that closes ends the program as SDL's quit does.
 void quitOnHangUp();
+// Readable once SIGTERM, SIGINT or SIGHUP came (SDL turns them into a quit at its next
+// look at the events), so that a wait on the display's connection wakes for them even
+// when one comes just before the wait begins; -1 where there is no such descriptor.
+int quitSignalDescriptor();
+// Empties it, once the wait woke for it.
+void quitSignalSeen();
 // The sound library beneath SDL says nothing of its own on standard error.
 void silenceSoundLibrary();
 

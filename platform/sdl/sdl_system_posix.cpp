@@ -3,7 +3,10 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -15,6 +18,39 @@ namespace {
 // The sound library beneath SDL writes its own complaints to standard error when there is
 // no sound card; the game says it once, in its own words, instead.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The quit signals' pipe, and SDL's own handlers of them, which ours calls first.
+int quitPipe[2] = {-1, -1};
+struct sigaction sdlOnTerm {
+}, sdlOnInt{};
+
+void noteQuitSignal(int signal) {
+    const int saved = errno;
+    const struct sigaction& sdl = signal == SIGINT ? sdlOnInt : sdlOnTerm;
+    sdl.sa_handler(signal);
+    // SDL's handler puts itself back in place; ours goes back over it.
+    struct sigaction ours {};
+    ours.sa_handler = &noteQuitSignal;
+    sigemptyset(&ours.sa_mask);
+    sigaction(signal, &ours, nullptr);
+    const char byte = 1;
+    if (quitPipe[1] >= 0 && write(quitPipe[1], &byte, 1) < 0) {
+        // A full pipe already wakes the wait.
+    }
+    errno = saved;
+}
+
+// Puts our handler in front of SDL's, where SDL has one (a hint can leave signals alone).
+void noteBeforeSdl(int signal, struct sigaction& sdl) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0) return;
+    if (now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN || now.sa_handler == &noteQuitSignal) return;
+    sdl = now;
+    struct sigaction ours {};
+    ours.sa_handler = &noteQuitSignal;
+    sigemptyset(&ours.sa_mask);
+    sigaction(signal, &ours, nullptr);
+}
 
 }  // namespace
 
@@ -39,6 +75,18 @@ void quitOnHangUp() {
     action.sa_handler = [](int) { std::raise(SIGTERM); };
     sigemptyset(&action.sa_mask);
     sigaction(SIGHUP, &action, nullptr);
+    if (quitPipe[0] < 0 && pipe2(quitPipe, O_NONBLOCK | O_CLOEXEC) != 0) quitPipe[0] = quitPipe[1] = -1;
+    if (quitPipe[0] < 0) return;
+    noteBeforeSdl(SIGTERM, sdlOnTerm);
+    noteBeforeSdl(SIGINT, sdlOnInt);
+}
+
+int quitSignalDescriptor() { return quitPipe[0]; }
+
+void quitSignalSeen() {
+    char bytes[16];
+    while (quitPipe[0] >= 0 && read(quitPipe[0], bytes, sizeof bytes) > 0) {
+    }
 }
 
 void silenceSoundLibrary() {

@@ -14,6 +14,8 @@ namespace vexel::platform::sdl_system {
 void prepareVideo(const WindowEnvironment&) { SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2"); }
 
 void quitOnHangUp() {}
+int quitSignalDescriptor() { return -1; }
+void quitSignalSeen() {}
 
 void silenceSoundLibrary() {}
 

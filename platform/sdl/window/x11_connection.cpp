@@ -10,6 +10,7 @@
 #include <array>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_system.h"
 
 namespace vexel::platform {
 
@@ -43,9 +44,11 @@ bool SdlBackend::waitOnDisplayConnection(std::uint64_t until, std::uint64_t now)
         until = until == 0 ? pads_.nextLook() : std::min(until, pads_.nextLook());
         if (until <= now) return true;
     }
-    // The display's connection, and the devices' notices while SDL is to see new pads.
-    std::array<pollfd, 3> waited{pollfd{ConnectionNumber(x11Display_), POLLIN, 0}};
-    std::size_t count = 1;
+    // The display's connection, a quit signal's wake-up, and the devices' notices while
+    // SDL is to see new pads.
+    std::array<pollfd, 4> waited{pollfd{ConnectionNumber(x11Display_), POLLIN, 0},
+                                 pollfd{sdl_system::quitSignalDescriptor(), POLLIN, 0}};
+    std::size_t count = 2;
     if (pads_.supported())
         for (std::size_t i = 0; i < pads_.watch().count(); ++i)
             waited[count++] = {pads_.watch().descriptors()[i], POLLIN, 0};
@@ -54,7 +57,11 @@ bool SdlBackend::waitOnDisplayConnection(std::uint64_t until, std::uint64_t now)
     // has SDL look at its events.
     const int woken = ppoll(waited.data(), count, until == 0 ? nullptr : &left, nullptr);
     if (woken < 0 || waited[0].revents != 0) displaySpoke_ = true;
-    if (std::any_of(waited.begin() + 1, waited.begin() + static_cast<std::ptrdiff_t>(count),
+    if (waited[1].revents != 0) {
+        sdl_system::quitSignalSeen();
+        displaySpoke_ = true;
+    }
+    if (std::any_of(waited.begin() + 2, waited.begin() + static_cast<std::ptrdiff_t>(count),
                     [](const pollfd& notice) { return notice.revents != 0; }))
         pads_.devicesChanged(nowMicros());
     return true;
