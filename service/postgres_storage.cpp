@@ -22,9 +22,12 @@ CREATE INDEX IF NOT EXISTS entries_played ON entries (played);
 CREATE TABLE IF NOT EXISTS tickets (id TEXT PRIMARY KEY, seed BIGINT NOT NULL, issued BIGINT NOT NULL,
                                     used BOOLEAN NOT NULL DEFAULT false);
 CREATE INDEX IF NOT EXISTS tickets_seed ON tickets (seed);
+ALTER TABLE entries ADD COLUMN IF NOT EXISTS step BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE tickets ADD COLUMN IF NOT EXISTS holder TEXT;
+CREATE INDEX IF NOT EXISTS runs_seed ON runs (seed);
 )";
 
-constexpr const char* entryColumns = "run, game, name, score, lines, level, played, duration, ranked";
+constexpr const char* entryColumns = "run, game, name, score, lines, level, played, duration, ranked, step";
 
 // Every statement the store runs, prepared on each connection as it opens.
 struct Prepared {
@@ -44,9 +47,13 @@ const std::vector<Prepared>& statements() {
         {"better", "SELECT COUNT(*) FROM entries WHERE played >= $1 AND score > $2"},
         {"count", "SELECT COUNT(*) FROM entries WHERE played >= $1"},
         {"add_run", "INSERT INTO runs (id, bytes, arrived, lasted, seed) VALUES ($1, $2, $3, $4, $5)"},
-        {"add_entry", std::string("INSERT INTO entries (") + entryColumns + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"},
+        {"add_entry",
+         std::string("INSERT INTO entries (") + entryColumns + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"},
+        {"of_seed", std::string("SELECT ") + entryColumns +
+                        " FROM entries WHERE run IN (SELECT id FROM runs WHERE seed = $1) ORDER BY run, game"},
         {"ticket_of", "SELECT id, seed, issued FROM tickets WHERE seed = $1 AND NOT used ORDER BY issued FOR UPDATE"},
-        {"use_ticket", "UPDATE tickets SET used = true WHERE id = $1"},
+        {"held_ticket", "SELECT id, seed, issued, holder FROM tickets WHERE seed = $1 AND holder IS NOT NULL FOR UPDATE"},
+        {"use_ticket", "UPDATE tickets SET used = true, holder = $2 WHERE id = $1"},
         {"add_ticket", "INSERT INTO tickets (id, seed, issued) VALUES ($1, $2, $3)"},
         {"ping", "SELECT 1"},
     };
@@ -125,7 +132,8 @@ Entry entryAt(const PGresult* result, int row) {
             static_cast<int>(number(5)),
             number(6),
             number(7),
-            PQgetvalue(result, row, 8)[0] == 't'};
+            PQgetvalue(result, row, 8)[0] == 't',
+            number(9)};
 }
 
 std::vector<Entry> entriesIn(const PGresult* result) {
@@ -270,12 +278,23 @@ private:
         }
     }
 
-    static std::optional<Ticket> rankingTicket(Session& session, const StoredRun& run) {
-        const Result result = session.run("ticket_of", Parameters().number(static_cast<std::int64_t>(run.seed)));
-        for (int row = 0; row < PQntuples(result.get()); ++row) {
-            const Ticket ticket{PQgetvalue(result.get(), row, 0),
-                                static_cast<std::uint64_t>(integerAt(result.get(), row, 1)), integerAt(result.get(), row, 2)};
-            if (ticketRanks(ticket, run)) return ticket;
+    static Ticket ticketAt(const PGresult* result, int row) {
+        return {PQgetvalue(result, row, 0), static_cast<std::uint64_t>(integerAt(result, row, 1)), integerAt(result, row, 2)};
+    }
+
+    // The ticket that ranks the run, if any: the unused one of its seed, or the one an
+    // earlier run of its session holds.
+    static std::optional<Ticket> rankingTicket(Session& session, const StoredRun& run, const std::vector<Entry>& ofSeed,
+                                               const SessionEntries& games) {
+        const Parameters seed = Parameters().number(static_cast<std::int64_t>(run.seed));
+        const Result unused = session.run("ticket_of", seed);
+        for (int row = 0; row < PQntuples(unused.get()); ++row)
+            if (const Ticket ticket = ticketAt(unused.get(), row); ticketRanks(ticket, run)) return ticket;
+        const Result held = session.run("held_ticket", seed);
+        for (int row = 0; row < PQntuples(held.get()); ++row) {
+            const Ticket ticket = ticketAt(held.get(), row);
+            if (continuesSession(entriesOf(ofSeed, PQgetvalue(held.get(), row, 3)), games) && ticketRanks(ticket, run))
+                return ticket;
         }
         return std::nullopt;
     }
@@ -299,16 +318,19 @@ private:
         const Parameters id = Parameters().text(run.id);
         if (PQntuples(session.run("run_known", id).get()) > 0)
             return {false, entriesIn(session.run("entries_of", id).get())};
-        const std::optional<Ticket> ticket = rankingTicket(session, run);
-        if (ticket) session.run("use_ticket", Parameters().text(ticket->id));
+        const std::vector<Entry> ofSeed = entriesIn(
+            session.run("of_seed", Parameters().number(static_cast<std::int64_t>(run.seed))).get());
+        SessionEntries games = sessionEntries(run, ofSeed);
+        const std::optional<Ticket> ticket = rankingTicket(session, run, ofSeed, games);
+        // The run holds the ticket from now on when it adds games of its own.
+        if (ticket && !games.added.empty()) session.run("use_ticket", Parameters().text(ticket->id).text(run.id));
         session.run("add_run", Parameters()
                                    .text(run.id)
                                    .bytes(run.bytes)
                                    .number(run.arrived)
                                    .number(run.lastedMillis)
                                    .number(static_cast<std::int64_t>(run.seed)));
-        AddedRun added{true, run.entries};
-        for (Entry& entry : added.entries) {
+        for (Entry& entry : games.added) {
             entry.ranked = ticket.has_value();
             session.run("add_entry", Parameters()
                                          .text(entry.run)
@@ -319,9 +341,10 @@ private:
                                          .number(entry.level)
                                          .number(entry.played)
                                          .number(entry.durationMillis)
-                                         .text(entry.ranked ? "true" : "false"));
+                                         .text(entry.ranked ? "true" : "false")
+                                         .number(entry.endStep));
         }
-        return added;
+        return {true, games.all()};
     }
 
     static constexpr std::size_t maxIdle = 16;

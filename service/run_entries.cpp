@@ -70,7 +70,7 @@ std::vector<GameOfRun> gamesOf(const replay::ReplayLog& log) {
         // later game's.
         if (!written.empty() && written.front().score == end.score) {
             games.push_back({static_cast<int>(game + 1), written.front().name, end.score, end.lines, end.level, endMillis,
-                             endMillis - previousEnd});
+                             endMillis - previousEnd, end.step});
             written.pop_front();
         }
         previousEnd = endMillis;

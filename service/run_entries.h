@@ -17,6 +17,7 @@ struct GameOfRun {
     int score = 0, lines = 0, level = 0;
     std::int64_t endMillis = 0;       // into the run
     std::int64_t durationMillis = 0;  // from the previous game's end, or the run's start
+    std::uint64_t endStep = 0;        // the pass the game ended at
 };
 
 std::vector<GameOfRun> gamesOf(const replay::ReplayLog& log);

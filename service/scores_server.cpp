@@ -308,7 +308,8 @@ struct ScoresServer::Impl {
         StoredRun run{id, std::move(body), arrived, checked->lastedMillis, checked->seed, {}};
         for (const GameOfRun& game : checked->games)
             run.entries.push_back({id, game.game, game.name, game.score, game.lines, game.level,
-                                   arrived - (checked->lastedMillis - game.endMillis), game.durationMillis, false});
+                                   arrived - (checked->lastedMillis - game.endMillis), game.durationMillis, false,
+                                   static_cast<std::int64_t>(game.endStep)});
         const AddedRun added = storage.addRun(run);
         if (added.added) {
             ++metrics.accepted;

@@ -14,13 +14,26 @@ CREATE TABLE IF NOT EXISTS runs (id TEXT PRIMARY KEY, bytes BLOB NOT NULL, arriv
 CREATE TABLE IF NOT EXISTS entries (run TEXT NOT NULL REFERENCES runs(id), game INTEGER NOT NULL,
                                     name TEXT NOT NULL, score INTEGER NOT NULL, lines INTEGER NOT NULL,
                                     level INTEGER NOT NULL, played INTEGER NOT NULL, duration INTEGER NOT NULL,
-                                    ranked INTEGER NOT NULL, PRIMARY KEY (run, game));
+                                    ranked INTEGER NOT NULL, step INTEGER NOT NULL DEFAULT 0,
+                                    PRIMARY KEY (run, game));
 CREATE INDEX IF NOT EXISTS entries_best ON entries (score DESC, played, run, game);
 CREATE INDEX IF NOT EXISTS entries_played ON entries (played);
 CREATE TABLE IF NOT EXISTS tickets (id TEXT PRIMARY KEY, seed INTEGER NOT NULL, issued INTEGER NOT NULL,
-                                    used INTEGER NOT NULL DEFAULT 0);
+                                    used INTEGER NOT NULL DEFAULT 0, holder TEXT);
 CREATE INDEX IF NOT EXISTS tickets_seed ON tickets (seed);
 )";
+
+// Columns later versions added, each to a table made before them: the games' end passes
+// (0 for the entries kept before, which then match no later run of their session) and
+// the run that holds a used ticket.
+const struct {
+    const char *table, *column, *definition;
+} addedColumns[] = {
+    {"entries", "step", "INTEGER NOT NULL DEFAULT 0"},
+    {"tickets", "holder", "TEXT"},
+};
+
+constexpr const char* lateIndexes = "CREATE INDEX IF NOT EXISTS runs_seed ON runs (seed);";
 
 struct CloseDatabase {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -88,7 +101,7 @@ struct Using {
     ~Using() { statement.reset(); }
 };
 
-constexpr const char* entryColumns = "run, game, name, score, lines, level, played, duration, ranked";
+constexpr const char* entryColumns = "run, game, name, score, lines, level, played, duration, ranked, step";
 
 Entry entryAt(const Statement& row) {
     return {row.string(0),
@@ -99,7 +112,8 @@ Entry entryAt(const Statement& row) {
             static_cast<int>(row.integer(5)),
             row.integer(6),
             row.integer(7),
-            row.integer(8) != 0};
+            row.integer(8) != 0,
+            row.integer(9)};
 }
 
 class SqliteStorage final : public Storage {
@@ -113,6 +127,8 @@ public:
         sqlite3_busy_timeout(db_.get(), 5000);
         exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         exec(schema);
+        addColumns();
+        exec(lateIndexes);
         prepare();
     }
 
@@ -188,6 +204,15 @@ private:
         }
     }
 
+    void addColumns() {
+        for (const auto& added : addedColumns) {
+            Statement has(db_.get(), "SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2");
+            has.text(1, added.table).text(2, added.column).step();
+            if (has.integer(0) > 0) continue;
+            exec((std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.definition).c_str());
+        }
+    }
+
     void prepare() {
         sqlite3* db = db_.get();
         const std::string columns = entryColumns;
@@ -199,9 +224,14 @@ private:
         better_.emplace(db, "SELECT COUNT(*) FROM entries WHERE played >= ?1 AND score > ?2");
         count_.emplace(db, "SELECT COUNT(*) FROM entries WHERE played >= ?1");
         addRun_.emplace(db, "INSERT INTO runs (id, bytes, arrived, lasted, seed) VALUES (?1, ?2, ?3, ?4, ?5)");
-        addEntry_.emplace(db, ("INSERT INTO entries (" + columns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)").c_str());
+        addEntry_.emplace(db,
+                          ("INSERT INTO entries (" + columns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)").c_str());
+        ofSeed_.emplace(db, ("SELECT " + columns +
+                             " FROM entries WHERE run IN (SELECT id FROM runs WHERE seed = ?1) ORDER BY run, game")
+                                .c_str());
         ticketOf_.emplace(db, "SELECT id, seed, issued FROM tickets WHERE seed = ?1 AND used = 0 ORDER BY issued");
-        useTicket_.emplace(db, "UPDATE tickets SET used = 1 WHERE id = ?1");
+        heldTicket_.emplace(db, "SELECT id, seed, issued, holder FROM tickets WHERE seed = ?1 AND holder IS NOT NULL");
+        useTicket_.emplace(db, "UPDATE tickets SET used = 1, holder = ?2 WHERE id = ?1");
         addTicket_.emplace(db, "INSERT INTO tickets (id, seed, issued) VALUES (?1, ?2, ?3)");
     }
 
@@ -213,14 +243,34 @@ private:
         return entries;
     }
 
-    // The unused ticket of the run's seed that ranks it, if any.
-    std::optional<Ticket> rankingTicket(const StoredRun& run) {
-        Using use{*ticketOf_};
-        ticketOf_->number(1, static_cast<std::int64_t>(run.seed));
-        while (ticketOf_->step()) {
-            const Ticket ticket{ticketOf_->string(0), static_cast<std::uint64_t>(ticketOf_->integer(1)),
-                                ticketOf_->integer(2)};
-            if (ticketRanks(ticket, run)) return ticket;
+    std::vector<Entry> entriesOfSeed(std::uint64_t seed) {
+        Using use{*ofSeed_};
+        ofSeed_->number(1, static_cast<std::int64_t>(seed));
+        std::vector<Entry> entries;
+        while (ofSeed_->step()) entries.push_back(entryAt(*ofSeed_));
+        return entries;
+    }
+
+    // The ticket that ranks the run, if any: the unused one of its seed, or the one an
+    // earlier run of its session holds.
+    std::optional<Ticket> rankingTicket(const StoredRun& run, const std::vector<Entry>& ofSeed,
+                                        const SessionEntries& session) {
+        {
+            Using use{*ticketOf_};
+            ticketOf_->number(1, static_cast<std::int64_t>(run.seed));
+            while (ticketOf_->step()) {
+                const Ticket ticket{ticketOf_->string(0), static_cast<std::uint64_t>(ticketOf_->integer(1)),
+                                    ticketOf_->integer(2)};
+                if (ticketRanks(ticket, run)) return ticket;
+            }
+        }
+        Using use{*heldTicket_};
+        heldTicket_->number(1, static_cast<std::int64_t>(run.seed));
+        while (heldTicket_->step()) {
+            const Ticket ticket{heldTicket_->string(0), static_cast<std::uint64_t>(heldTicket_->integer(1)),
+                                heldTicket_->integer(2)};
+            if (continuesSession(entriesOf(ofSeed, heldTicket_->string(3)), session) && ticketRanks(ticket, run))
+                return ticket;
         }
         return std::nullopt;
     }
@@ -230,24 +280,26 @@ private:
             Using use{*runBytes_};
             if (runBytes_->text(1, run.id).step()) return {false, keptEntries(run.id)};
         }
-        const std::optional<Ticket> ticket = rankingTicket(run);
-        if (ticket) useTicket_->text(1, ticket->id).run();
+        const std::vector<Entry> ofSeed = entriesOfSeed(run.seed);
+        SessionEntries session = sessionEntries(run, ofSeed);
+        const std::optional<Ticket> ticket = rankingTicket(run, ofSeed, session);
+        // The run holds the ticket from now on when it adds games of its own.
+        if (ticket && !session.added.empty()) useTicket_->text(1, ticket->id).text(2, run.id).run();
         addRun_->text(1, run.id).blob(2, run.bytes).number(3, run.arrived).number(4, run.lastedMillis);
         addRun_->number(5, static_cast<std::int64_t>(run.seed)).run();
-        AddedRun added{true, run.entries};
-        for (Entry& entry : added.entries) {
+        for (Entry& entry : session.added) {
             entry.ranked = ticket.has_value();
             addEntry_->text(1, entry.run).number(2, entry.game).text(3, entry.name).number(4, entry.score);
             addEntry_->number(5, entry.lines).number(6, entry.level).number(7, entry.played);
-            addEntry_->number(8, entry.durationMillis).number(9, entry.ranked ? 1 : 0).run();
+            addEntry_->number(8, entry.durationMillis).number(9, entry.ranked ? 1 : 0).number(10, entry.endStep).run();
         }
-        return added;
+        return {true, session.all()};
     }
 
     std::unique_ptr<sqlite3, CloseDatabase> db_;
     std::mutex mutex_;
-    std::optional<Statement> runBytes_, entriesOf_, best_, better_, count_, addRun_, addEntry_, ticketOf_, useTicket_,
-        addTicket_;
+    std::optional<Statement> runBytes_, entriesOf_, best_, better_, count_, addRun_, addEntry_, ofSeed_, ticketOf_,
+        heldTicket_, useTicket_, addTicket_;
 };
 
 }  // namespace

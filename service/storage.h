@@ -24,6 +24,7 @@ struct Entry {
     std::int64_t played = 0;          // when the game ended, milliseconds since 1970 (UTC)
     std::int64_t durationMillis = 0;  // how long the game lasted
     bool ranked = false;
+    std::int64_t endStep = 0;  // the pass of the run the game ended at
     bool operator==(const Entry&) const = default;
 };
 
@@ -44,9 +45,26 @@ struct Ticket {
 
 // A ticket ranks the run dealt with its seed that arrived no sooner after the ticket than
 // the run lasted (it was played after the ticket was issued) and within a day; only the
-// first such run.
+// first such run, and then the longer runs of its session (below), each judged so too.
 inline constexpr std::int64_t ticketLifeMillis = 24 * 60 * 60 * 1000;
 bool ticketRanks(const Ticket& ticket, const StoredRun& run);
+
+// Sessions: a client sends the run so far after each game with a name entered, so a
+// game comes again inside the longer runs of the same session. A game of a run sent is
+// one kept already when a kept run of the same seed has an entry of the same game, end
+// pass, score and name, and so are all the run's games with an entry before it: the
+// session's first games. From the first game that is not, every game is new.
+struct SessionEntries {
+    std::vector<Entry> kept, added;  // each in the order of the games
+    std::vector<Entry> all() const;
+};
+// `ofSeed`: the kept entries of the runs dealt the run's seed.
+SessionEntries sessionEntries(const StoredRun& run, const std::vector<Entry>& ofSeed);
+// Whether the run continues the session of the run that holds a ticket, whose own
+// entries are `held`: the run's first games hold them all.
+bool continuesSession(const std::vector<Entry>& held, const SessionEntries& run);
+// The kept entries of one run among `ofSeed`.
+std::vector<Entry> entriesOf(const std::vector<Entry>& ofSeed, std::string_view run);
 
 // The store cannot be reached or refused the transaction; nothing was changed.
 struct StorageUnavailable : std::runtime_error {
@@ -61,8 +79,10 @@ struct AddedRun {
 class Storage {
 public:
     virtual ~Storage() = default;
-    // Keeps the run and its entries, ranked by the unused ticket of its seed when that
-    // ticket ranks it (and the ticket is then used). A run kept already changes nothing.
+    // Keeps the run and its new entries (sessionEntries), ranked by the unused ticket of
+    // its seed when that ticket ranks it (the ticket is then used, and held by the run),
+    // or by the ticket held by an earlier run of its session when it ranks it (the ticket
+    // is then held by this run). A run kept already changes nothing.
     virtual AddedRun addRun(const StoredRun& run) = 0;
     virtual std::optional<std::string> runFile(std::string_view id) = 0;
     // The entries of a kept run, or none when no run of that id is kept.

@@ -93,7 +93,8 @@ Json resultOf(const CheckedRun& checked) {
                          {"lines", game.lines},
                          {"level", game.level},
                          {"end", game.endMillis},
-                         {"duration", game.durationMillis}});
+                         {"duration", game.durationMillis},
+                         {"step", game.endStep}});
     return {{"readable", checked.readable},
             {"identical", checked.identical},
             {"report", checked.report},
@@ -128,7 +129,7 @@ CheckResult resultFrom(const Json& json) {
     for (const Json& game : json.value("games", Json::array()))
         result.games.push_back({game.at("game").get<int>(), game.at("name").get<std::string>(), game.at("score").get<int>(),
                                 game.at("lines").get<int>(), game.at("level").get<int>(), game.at("end").get<std::int64_t>(),
-                                game.at("duration").get<std::int64_t>()});
+                                game.at("duration").get<std::int64_t>(), game.at("step").get<std::uint64_t>()});
     return result;
 }
 

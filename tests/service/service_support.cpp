@@ -13,11 +13,14 @@
 #include <httplib.h>
 
 #include "app/run_modes.h"
+#include "app/the_game.h"
 #include "engine/game_state.h"
+#include "files/access/disk_files.h"
 #include "files/high_scores.h"
 #include "platform/crt/key_codes.h"
 #include "platform/graphics/graph.h"
 #include "platform/headless/headless_backend.h"
+#include "replay/replay_run.h"
 
 namespace vexel::service::testing {
 
@@ -143,6 +146,65 @@ std::string recordedRun(std::uint64_t seed, const std::string& name) {
     CloseGraph();
     fs::current_path(previous);
     return bytes;
+}
+
+std::vector<std::string> recordedSession(std::uint64_t seed, const std::vector<std::string>& names) {
+    TemporaryFolder folder;
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    fs::copy_file(shippedPicture(), "vexel.pic");
+    std::ofstream("EGAVGA.BGI") << "";
+    std::ofstream("vexel.his", std::ios::binary) << formatHighScores({});
+    clearGameState();
+    std::vector<std::string> runs;
+    {
+        platform::HeadlessBackend machine;
+        machine.setSeed(seed);
+        machine.setTimeLimit(20'000'000);
+        replay::RunSoFar soFar;
+        // START NEW GAME, READY ?, and the first nine pieces dropped as each comes (a piece
+        // lands two rows high at most: too few to fill the well), the rest left to fall.
+        int drops = 0;
+        const auto play = [&] {
+            machine.type("\r", machine.millis());
+            machine.type("x", machine.millis());
+            drops = 9;
+        };
+        machine.onSleep([&, lastScore = -1, lastType = -1]() mutable {
+            // A new piece: the game's first, or the one after a piece landed.
+            const bool newPiece = score != lastScore || (lastType == 0 && currentType != 0);
+            lastScore = score;
+            lastType = currentType;
+            if (newPiece && currentType != 0 && drops > 0) {
+                machine.type("P", machine.millis() + 200);
+                --drops;
+            }
+        });
+        machine.type(" ");  // the splash
+        play();
+        std::size_t game = 0;
+        bool named = false;
+        // Each wait for a key once the typed keys are done: a game's end, then the start
+        // menu after its name.
+        machine.onWaitForKey([&] {
+            if (machine.scriptedKeysLeft() > 0) return;
+            if (!named) {
+                machine.type("\r" + names.at(game) + "\r", machine.millis());
+                named = true;
+                return;
+            }
+            runs.push_back(soFar.bytes());
+            named = false;
+            if (++game < names.size()) return play();
+            machine.type("\x1B", machine.millis());
+            machine.type("k", machine.millis());  // the exit banner
+        });
+        DiskFiles disk;
+        runs.push_back(replay::recordRun(machine, disk, app::theGame(), {}, &soFar).replay);
+    }
+    CloseGraph();
+    fs::current_path(previous);
+    return runs;
 }
 
 std::string recordedLongRun(unsigned minutes) {

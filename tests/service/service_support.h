@@ -54,6 +54,11 @@ private:
 // `name` is not empty (else EXIT at the start menu: no game), then the exit.
 std::string recordedRun(std::uint64_t seed, const std::string& name);
 
+// A session on the headless machine: a game for each of `names`
+// from `seed`, each name typed for the table; the runs so far taken after each name was
+// entered, then the whole run.
+std::vector<std::string> recordedSession(std::uint64_t seed, const std::vector<std::string>& names);
+
 // A long run: games played by a steady typist for `minutes`, then the window closed.
 std::string recordedLongRun(unsigned minutes);
 

@@ -324,21 +324,54 @@ TEST_F(ServiceTest, NamesAreKeptAsTypedAndEscapedInThePage) {
     EXPECT_EQ(json(service->get("/api/scores"))["total"], std::size(names));
 }
 
-// A ticket gives a seed and an id; a run dealt its seed but sent sooner after the ticket
-// than the run lasted cannot have been played after it, and is kept unranked. (A run
-// that fits the ticket is ranked: the stores' suite shows it, without waiting here as
-// long as a game lasts.)
-TEST_F(ServiceTest, ARunSentSoonerAfterItsTicketThanItLastedIsUnranked) {
+// A ticket gives a seed and an id. The run dealt its seed, sent once as long after the
+// ticket as it lasted, is ranked; a run of another seed, one sent sooner than it lasted
+// and another run of the seed after the ranked one are kept unranked.
+TEST_F(ServiceTest, ARunPlayedAfterItsTicketIsRankedAndNoOtherIs) {
     start();
     const Answer ticket = service->post("/api/tickets", "");
     ASSERT_EQ(ticket.status, 201);
+    const auto issued = std::chrono::steady_clock::now();
     EXPECT_EQ(json(ticket)["id"].get<std::string>().size(), 32u);
     const std::uint64_t seed = std::stoull(json(ticket)["seed"].get<std::string>());
-    const Answer early = service->post("/api/runs", recordedRun(seed, "Early"));
-    ASSERT_EQ(early.status, 201) << early.body;
-    ASSERT_EQ(json(early)["entries"].size(), 1u);
-    EXPECT_EQ(json(early)["entries"][0]["ranked"], false);
     EXPECT_NE(std::stoull(json(service->post("/api/tickets", ""))["seed"].get<std::string>()), seed);
+    const std::string ranked = recordedSession(seed, {"Ranked"}).back();
+    const std::chrono::milliseconds lasted(replay::coveredMillis(replay::decodeReplay(ranked).log));
+    ASSERT_GT(lasted.count(), 10'000);
+    auto rankedOf = [&](const std::string& run) {
+        const Answer answer = service->post("/api/runs", run);
+        EXPECT_EQ(answer.status, 201) << answer.body;
+        EXPECT_EQ(json(answer)["entries"].size(), 1u) << answer.body;
+        return json(answer)["entries"][0].value("ranked", false);
+    };
+    EXPECT_FALSE(rankedOf(recordedSession(seed, {"Early"}).back())) << "sent sooner after the ticket than it lasted";
+    const std::string otherSeed = recordedSession(seed + 1, {"Elsewhere"}).back();
+    std::this_thread::sleep_until(issued + lasted + std::chrono::milliseconds(100));
+    EXPECT_FALSE(rankedOf(otherSeed)) << "another seed";
+    EXPECT_TRUE(rankedOf(ranked));
+    EXPECT_FALSE(rankedOf(recordedSession(seed, {"Again"}).back())) << "another run of the ticket's seed";
+}
+
+// A client sends the run so far after each game with a name: each game is one entry,
+// listed again with its rank in the answers for the longer runs of its session.
+TEST_F(ServiceTest, ASessionSentGameByGameGivesEachGameOnce) {
+    start();
+    const std::vector<std::string> runs = recordedSession(77, {"First", "Second"});
+    ASSERT_EQ(runs.size(), 3u);
+    std::vector<Json> answers;
+    for (const std::string& run : runs) {
+        const Answer answer = service->post("/api/runs", run);
+        ASSERT_EQ(answer.status, 201) << answer.body;
+        answers.push_back(json(answer));
+    }
+    EXPECT_NE(answers[0]["verdict"].get<std::string>().find("cut"), std::string::npos) << answers[0]["verdict"];
+    ASSERT_EQ(answers[0]["entries"].size(), 1u);
+    EXPECT_EQ(answers[0]["entries"][0]["name"], "First");
+    ASSERT_EQ(answers[1]["entries"].size(), 2u);
+    EXPECT_EQ(answers[1]["entries"][0], answers[0]["entries"][0]) << "the first game as it was kept";
+    EXPECT_EQ(answers[1]["entries"][1]["name"], "Second");
+    EXPECT_EQ(answers[2]["entries"], answers[1]["entries"]) << "the whole run: no game of its own";
+    EXPECT_EQ(json(service->get("/api/scores"))["total"], 2);
 }
 
 TEST_F(ServiceTest, HealthAndMetrics) {

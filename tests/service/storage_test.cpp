@@ -53,8 +53,23 @@ protected:
     std::unique_ptr<Storage> store;
 };
 
+// An entry whose game ended at a pass of its own (its time), so that the games of runs
+// of one seed differ unless a test makes them the same.
 Entry entry(const std::string& run, int game, const std::string& name, int score, std::int64_t played) {
-    return {run, game, name, score, score / 100, 1 + score / 1000, played, 60'000, false};
+    return {run, game, name, score, score / 100, 1 + score / 1000, played, 60'000, false, played};
+}
+
+// The same game in another run: the same end pass, score and name.
+Entry sentAgain(Entry game, const std::string& run, std::int64_t played) {
+    game.run = run;
+    game.played = played;
+    return game;
+}
+
+std::string gamesSaid(const std::vector<Entry>& entries) {
+    std::string said;
+    for (const Entry& e : entries) said += e.run + ":" + e.name + (e.ranked ? "*" : "") + " ";
+    return said;
 }
 
 StoredRun runOf(const std::string& id, std::vector<Entry> entries, std::int64_t arrived = 1'000'000) {
@@ -142,6 +157,60 @@ TEST_P(StorageTest, ATicketRanksTheFirstRunOfItsSeedPlayedAfterItWithinADay) {
         EXPECT_EQ(added.entries[0].ranked, c.ranked) << c.what;
         EXPECT_EQ(store->entriesOfRun(id)->at(0).ranked, c.ranked) << c.what;
     }
+}
+
+// A client sends the run so far after each game: the games of the shorter runs of its
+// session come again at the start of the longer ones and are no second entry.
+TEST_P(StorageTest, AGameSentAgainInALongerRunOfItsSessionIsNoSecondEntry) {
+    const Entry first = entry("s1", 1, "One", 300, 1000), second = entry("s2", 2, "Two", 200, 2000);
+    ASSERT_TRUE(store->addRun(runOf("s1", {first})).added);
+    EXPECT_EQ(gamesSaid(store->addRun(runOf("s2", {sentAgain(first, "s2", 1500), second})).entries), "s1:One s2:Two ");
+    const Entry third = entry("s3", 3, "Three", 100, 3000);
+    EXPECT_EQ(gamesSaid(store->addRun(runOf("s3", {sentAgain(first, "s3", 9), sentAgain(second, "s3", 9), third})).entries),
+              "s1:One s2:Two s3:Three ");
+    // A shorter run of the session that comes late adds nothing.
+    const AddedRun late = store->addRun(runOf("late", {sentAgain(first, "late", 1)}));
+    EXPECT_TRUE(late.added);
+    EXPECT_EQ(gamesSaid(late.entries), "s1:One ");
+    EXPECT_EQ(store->entriesOfRun("s2")->size(), 1u) << "a run keeps the entries it added";
+    EXPECT_EQ(store->entryCount(0), 3u);
+    // Not the same game: another seed; another end pass; a game after one that differs.
+    StoredRun otherSeed = runOf("o1", {sentAgain(first, "o1", 1)});
+    otherSeed.seed = 43;
+    EXPECT_EQ(gamesSaid(store->addRun(otherSeed).entries), "o1:One ");
+    Entry otherPass = sentAgain(first, "o2", 1);
+    otherPass.endStep += 1;
+    EXPECT_EQ(gamesSaid(store->addRun(runOf("o2", {otherPass, sentAgain(second, "o2", 1)})).entries), "o2:One o2:Two ");
+    EXPECT_EQ(store->entryCount(0), 6u);
+}
+
+// A session whose first run took a ticket stays ranked in its longer runs, each judged
+// by the ticket's time; a run of the seed that does not continue the ranked one is not.
+TEST_P(StorageTest, ASessionRankedByATicketStaysRankedInItsLongerRuns) {
+    const std::int64_t issued = 10'000'000;
+    store->addTicket({"t", 9, issued});
+    auto sent = [&](const std::string& id, std::vector<Entry> games, std::int64_t arrived, std::int64_t lasted) {
+        StoredRun run = runOf(id, std::move(games), arrived);
+        run.seed = 9;
+        run.lastedMillis = lasted;
+        for (Entry& game : run.entries) game.run = id;
+        return gamesSaid(store->addRun(run).entries);
+    };
+    const Entry g1 = entry("", 1, "A", 300, 100), g2 = entry("", 2, "B", 200, 200), g3 = entry("", 3, "C", 100, 300);
+    const Entry g2Other = entry("", 2, "X", 900, 250), g4 = entry("", 4, "D", 50, 400);
+    EXPECT_EQ(sent("r1", {g1}, issued + 60'000, 60'000), "r1:A* ");
+    EXPECT_EQ(sent("r2", {g1, g2}, issued + 130'000, 120'000), "r1:A* r2:B* ");
+    EXPECT_EQ(sent("branch", {g1, g2Other}, issued + 140'000, 120'000), "r1:A* branch:X ")
+        << "another second game after the first: not the ranked session";
+    EXPECT_EQ(sent("early", {g1, g2, g3}, issued + 150'000, 180'000), "r1:A* r2:B* early:C ")
+        << "sent sooner after the ticket than it lasted";
+    EXPECT_EQ(sent("r3", {g1, g2, g3}, issued + 200'000, 180'000), "r1:A* r2:B* early:C ")
+        << "its third game was kept already, unranked";
+    EXPECT_EQ(sent("r4", {g1, g2, g3, g4}, issued + 300'000, 240'000), "r1:A* r2:B* early:C r4:D* ");
+    EXPECT_EQ(sent("late", {g1, g2, g3, g4, entry("", 5, "E", 1, 500)}, issued + ticketLifeMillis + 1, 300'000),
+              "r1:A* r2:B* early:C r4:D* late:E ")
+        << "more than a day after the ticket";
+    EXPECT_EQ(sent("unrelated", {entry("", 1, "U", 700, 700)}, issued + 400'000, 60'000), "unrelated:U ");
 }
 
 TEST_P(StorageTest, NamesAndIdsWithSqlAndMarkupAreKeptByteForByte) {
