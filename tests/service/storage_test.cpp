@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -236,6 +237,38 @@ TEST_P(StorageTest, NamesAndIdsWithSqlAndMarkupAreKeptByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, StorageTest, ::testing::ValuesIn(kinds),
                          [](const ::testing::TestParamInfo<Kind>& kind) { return std::string(kind.param.name); });
+
+// A file made before the games' end passes and the tickets' holders were kept: opened, it
+// keeps what it held and takes runs again.
+TEST(SqliteStorage, AFileOfTheEarlierTablesIsOpenedAndKept) {
+    TemporaryFolder folder;
+    const std::string file = (folder.path() / "scores.db").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, R"(
+        CREATE TABLE runs (id TEXT PRIMARY KEY, bytes BLOB NOT NULL, arrived INTEGER NOT NULL, lasted INTEGER NOT NULL,
+                           seed INTEGER NOT NULL);
+        CREATE TABLE entries (run TEXT NOT NULL REFERENCES runs(id), game INTEGER NOT NULL, name TEXT NOT NULL,
+                              score INTEGER NOT NULL, lines INTEGER NOT NULL, level INTEGER NOT NULL,
+                              played INTEGER NOT NULL, duration INTEGER NOT NULL, ranked INTEGER NOT NULL,
+                              PRIMARY KEY (run, game));
+        CREATE TABLE tickets (id TEXT PRIMARY KEY, seed INTEGER NOT NULL, issued INTEGER NOT NULL,
+                              used INTEGER NOT NULL DEFAULT 0);
+        INSERT INTO runs VALUES ('old', 'bytes', 1000, 60000, 42);
+        INSERT INTO entries VALUES ('old', 1, 'Old', 500, 5, 1, 1000, 60000, 0);
+        INSERT INTO tickets VALUES ('t', 9, 0, 0);)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::unique_ptr<Storage> store = openStorage(file);
+    const std::vector<Entry> old{{"old", 1, "Old", 500, 5, 1, 1000, 60000, false, 0}};
+    EXPECT_EQ(store->entriesOfRun("old"), old);
+    StoredRun run = runOf("new", {entry("new", 1, "New", 100, 70'000)}, 70'000);
+    run.seed = 9;
+    ASSERT_TRUE(store->addRun(run).added);
+    EXPECT_TRUE(store->entriesOfRun("new")->at(0).ranked);
+    EXPECT_EQ(store->entryCount(0), 2u);
+}
 
 // The server stopped under the store: every call says the store cannot be reached, and
 // once it runs again the store reconnects by itself.
