@@ -111,9 +111,12 @@ public:
         Result result(PQexecPrepared(connection_, statement, parameters.count(), values.data(), lengths.data(),
                                      parameters.formats(), binaryResult ? 1 : 0));
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            throw StorageUnavailable(std::string("postgresql: ") + PQerrorMessage(connection_));
-        return result;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+        const std::string why = std::string("postgresql: ") + PQerrorMessage(connection_);
+        // SQLSTATE 53100, disk_full: the server has no space for the transaction.
+        const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+        if (state != nullptr && std::string_view(state) == "53100") throw StorageFull(why);
+        throw StorageUnavailable(why);
     }
 
 private:
@@ -159,6 +162,8 @@ public:
         for (int attempt = 0;; ++attempt) {
             try {
                 return withSession([&](Session& session) { return addInTransaction(session, run); });
+            } catch (const StorageFull&) {
+                throw;
             } catch (const StorageUnavailable&) {
                 if (attempt == 2) throw;
             }

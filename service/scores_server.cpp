@@ -142,7 +142,7 @@ const std::vector<Route>& routes() {
 // Counters for /metrics.
 struct Metrics {
     std::atomic<std::uint64_t> identical{0}, diverged{0}, unreadable{0}, failedChecks{0};
-    std::atomic<std::uint64_t> tooLarge{0}, queueFull{0}, limited{0}, tooManyConnections{0}, storageDown{0};
+    std::atomic<std::uint64_t> tooLarge{0}, queueFull{0}, limited{0}, tooManyConnections{0}, storageDown{0}, diskFull{0};
     std::atomic<std::uint64_t> accepted{0}, duplicates{0};
     std::mutex mutex;
     double checkSeconds = 0;
@@ -184,6 +184,9 @@ struct ScoresServer::Impl {
         http.set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);
+            } catch (const StorageFull&) {
+                ++metrics.diskFull;
+                answerError(response, 507, "the service's disk is full; send the run again later", 60);
             } catch (const StorageUnavailable& unavailable) {
                 ++metrics.storageDown;
                 answerError(response, 503, "the scores cannot be reached now", 5);
@@ -436,7 +439,8 @@ struct ScoresServer::Impl {
                  {"{reason=\"queue_full\"}", metrics.queueFull},
                  {"{reason=\"rate_limited\"}", metrics.limited},
                  {"{reason=\"too_many_connections\"}", metrics.tooManyConnections},
-                 {"{reason=\"storage_unavailable\"}", metrics.storageDown}});
+                 {"{reason=\"storage_unavailable\"}", metrics.storageDown},
+                 {"{reason=\"disk_full\"}", metrics.diskFull}});
         counter("vexel_runs_accepted_total", "Runs kept with their entries.", {{"", metrics.accepted}});
         counter("vexel_runs_duplicate_total", "Runs sent again that were kept already.", {{"", metrics.duplicates}});
         {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <mutex>
 
 namespace vexel::service {
@@ -34,6 +35,18 @@ const struct {
 };
 
 constexpr const char* lateIndexes = "CREATE INDEX IF NOT EXISTS runs_seed ON runs (seed);";
+
+// The error of the last call on `db`, thrown: no space for the store as StorageFull,
+// else as StorageUnavailable. A full disk is SQLITE_FULL; a file past the size it may
+// take (EFBIG) is a failed write, SQLITE_IOERR_WRITE, whose errno SQLite does not always
+// keep: a failed write is taken for no space unless its errno says otherwise.
+[[noreturn]] void throwFailure(sqlite3* db, const std::string& why) {
+    const int code = sqlite3_extended_errcode(db);
+    const int error = sqlite3_system_errno(db);
+    const bool noSpace = error == 0 || error == ENOSPC || error == EFBIG || error == EDQUOT;
+    if ((code & 0xff) == SQLITE_FULL || (code == SQLITE_IOERR_WRITE && noSpace)) throw StorageFull("sqlite: " + why);
+    throw StorageUnavailable("sqlite: " + why);
+}
 
 struct CloseDatabase {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -88,8 +101,12 @@ public:
 private:
     [[noreturn]] void fail() {
         const std::string why = sqlite3_errmsg(db_);
-        reset();
-        throw StorageUnavailable("sqlite: " + why);
+        try {
+            throwFailure(db_, why);
+        } catch (...) {
+            reset();
+            throw;
+        }
     }
     sqlite3* db_;
     std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement_;
@@ -200,7 +217,7 @@ private:
         if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string why = error ? error : "unknown error";
             sqlite3_free(error);
-            throw StorageUnavailable("sqlite: " + why);
+            throwFailure(db_.get(), why);
         }
     }
 

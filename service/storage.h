@@ -71,6 +71,12 @@ struct StorageUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The store's disk is full (or its file may not grow): the transaction was refused and
+// nothing was changed; reads still answer.
+struct StorageFull : StorageUnavailable {
+    using StorageUnavailable::StorageUnavailable;
+};
+
 struct AddedRun {
     bool added = false;  // false: the run was kept already, `entries` are the kept ones
     std::vector<Entry> entries;

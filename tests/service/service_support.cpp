@@ -2,10 +2,14 @@
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -240,6 +244,16 @@ std::string recordedLongRun(unsigned minutes) {
     return bytes;
 }
 
+SmallDisk::SmallDisk(std::size_t bytes) {
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        unavailable_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+    if (unavailable_.empty()) ::umount2(folder_.path().c_str(), MNT_DETACH);
+}
+
 RunningService::RunningService(const fs::path& folder, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {VEXEL_SCORES, "--listen", "127.0.0.1:0", "--picture", shippedPicture().string()});
     int out[2];
@@ -249,6 +263,8 @@ RunningService::RunningService(const fs::path& folder, std::vector<std::string> 
         ::dup2(out[1], 1);
         ::close(out[0]);
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        // A write past a file-size limit fails with EFBIG rather than ending the service.
+        ::signal(SIGXFSZ, SIG_IGN);
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -273,6 +289,11 @@ void RunningService::kill(int signal) {
     ::kill(pid_, signal);
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+bool RunningService::limitFileSize(std::optional<std::uint64_t> bytes) {
+    const rlimit limit{bytes ? *bytes : RLIM_INFINITY, RLIM_INFINITY};
+    return ::prlimit(pid_, RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,23 @@ std::vector<std::string> recordedSession(std::uint64_t seed, const std::vector<s
 // A long run: games played by a steady typist for `minutes`, then the window closed.
 std::string recordedLongRun(unsigned minutes);
 
+// A tmpfs of `bytes` mounted in a temporary folder, where this process may mount one
+// (as root); unmounted when it ends, however the test went.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::size_t bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    // "" when it is mounted, else why not.
+    const std::string& unavailable() const { return unavailable_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    TemporaryFolder folder_;
+    std::string unavailable_;
+};
+
 struct Answer {
     int status = 0;  // 0: no answer
     std::string body;
@@ -78,6 +96,9 @@ public:
     RunningService& operator=(const RunningService&) = delete;
     int port() const { return port_; }
     void kill(int signal);
+    // The largest file the service may write from now on (RLIMIT_FSIZE; it ignores
+    // SIGXFSZ, so a write past it fails with EFBIG); none: no limit.
+    bool limitFileSize(std::optional<std::uint64_t> bytes);
     Answer post(const std::string& path, const std::string& body) const;
     Answer get(const std::string& path, const std::string& ifNoneMatch = "") const;
     Answer request(const std::string& method, const std::string& path) const;

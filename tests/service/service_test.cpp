@@ -374,6 +374,61 @@ TEST_F(ServiceTest, ASessionSentGameByGameGivesEachGameOnce) {
     EXPECT_EQ(json(service->get("/api/scores"))["total"], 2);
 }
 
+// A full disk under the store: runs are refused with 507 and Retry-After, nothing of them
+// is kept, the table, the runs' files and the health are still served, and once there is
+// space again the run is taken. The store on a small tmpfs filled up where this test may
+// mount one (as root), and in any case under a file-size limit the service is given.
+TEST_F(ServiceTest, AFullDiskRefusesRunsWith507AndStillServesTheTable) {
+    SmallDisk disk(512 << 10);
+    const bool onTmpfs = disk.unavailable().empty();
+    const struct {
+        const char* way;
+        bool tmpfs;
+    } ways[] = {{"a small tmpfs filled", true}, {"a file-size limit", false}};
+    for (const auto& way : ways) {
+        if (way.tmpfs && !onTmpfs) {
+            std::printf("not tested here with %s: %s\n", way.way, disk.unavailable().c_str());
+            continue;
+        }
+        std::printf("tested with %s\n", way.way);
+        const std::filesystem::path store = way.tmpfs ? disk.path() : folder.path() / way.way;
+        std::filesystem::create_directories(store);
+        RunningService running(store, {"--database", (store / "scores.db").string()});
+        ASSERT_NE(running.port(), 0) << way.way;
+        const Answer first = running.post("/api/runs", fixture("game_to_end.rpl"));
+        ASSERT_EQ(first.status, 201) << way.way << ": " << first.body;
+        const std::string id = json(first)["run"];
+        if (way.tmpfs) {
+            std::FILE* filler = std::fopen((store / "filler").c_str(), "wb");
+            ASSERT_NE(filler, nullptr);
+            const std::string block(4096, 'f');
+            while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+            }
+            std::fclose(filler);
+        } else {
+            ASSERT_TRUE(running.limitFileSize(std::filesystem::file_size(store / "scores.db-wal")));
+        }
+        const std::string second = recordedSession(31, {"Full"}).back();
+        const Answer refused = running.post("/api/runs", second);
+        EXPECT_EQ(refused.status, 507) << way.way << ": " << refused.body;
+        EXPECT_FALSE(refused.retryAfter.empty()) << way.way;
+        EXPECT_NE(refused.body.find("disk is full"), std::string::npos) << way.way << ": " << refused.body;
+        EXPECT_EQ(json(running.get("/api/scores"))["total"], 1) << way.way;
+        EXPECT_EQ(running.get("/api/runs/" + id).body, fixture("game_to_end.rpl")) << way.way;
+        EXPECT_EQ(running.get("/").status, 200) << way.way;
+        EXPECT_EQ(running.get("/healthz").status, 200) << way.way;
+        EXPECT_NE(running.get("/metrics").body.find("vexel_runs_refused_total{reason=\"disk_full\"} 1\n"), std::string::npos)
+            << way.way;
+        if (way.tmpfs)
+            std::filesystem::remove(store / "filler");
+        else
+            ASSERT_TRUE(running.limitFileSize(std::nullopt));
+        const Answer taken = running.post("/api/runs", second);
+        EXPECT_EQ(taken.status, 201) << way.way << ": " << taken.body;
+        EXPECT_EQ(json(running.get("/api/scores"))["total"], 2) << way.way;
+    }
+}
+
 TEST_F(ServiceTest, HealthAndMetrics) {
     start();
     EXPECT_EQ(service->get("/healthz").status, 200);

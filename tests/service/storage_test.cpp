@@ -3,8 +3,13 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "service/storage.h"
 #include "tests/service/service_support.h"
@@ -268,6 +273,53 @@ TEST(SqliteStorage, AFileOfTheEarlierTablesIsOpenedAndKept) {
     ASSERT_TRUE(store->addRun(run).added);
     EXPECT_TRUE(store->entriesOfRun("new")->at(0).ranked);
     EXPECT_EQ(store->entryCount(0), 2u);
+}
+
+// The database's tables on a small tmpfs (a tablespace there), filled: adding a run
+// fails as a full store (SQLSTATE 53100), nothing of it kept, the table still read; once
+// there is space again the run is kept.
+TEST(PostgresStorage, AFullDiskRefusesRunsAsFull) {
+    if (!postgres().unavailable().empty()) GTEST_SKIP() << postgres().unavailable();
+    SmallDisk disk(512 << 10);
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    // The server runs as nobody when the tests run as root.
+    if (const passwd* nobody = ::getpwnam("nobody"); ::geteuid() == 0 && nobody != nullptr) {
+        ASSERT_EQ(::chown(disk.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    emptyPostgres();
+    PGconn* admin = PQconnectdb(postgres().url().c_str());
+    auto exec = [&](const std::string& sql) {
+        PGresult* result = PQexec(admin, sql.c_str());
+        const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        return done;
+    };
+    ASSERT_TRUE(exec("CREATE TABLESPACE small LOCATION '" + disk.path().string() + "'")) << PQerrorMessage(admin);
+    {
+        const std::unique_ptr<Storage> store = openStorage(postgres().url() + "&options=-c%20default_tablespace%3Dsmall");
+        ASSERT_TRUE(store->addRun(runOf("first", {entry("first", 1, "A", 10, 1)})).added);
+        std::FILE* filler = std::fopen((disk.path() / "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        // Bytes that do not compress, more than the disk has.
+        std::mt19937 random(1);
+        StoredRun large = runOf("large", {entry("large", 1, "B", 20, 2)});
+        for (int i = 0; i < (600 << 10); ++i) large.bytes += static_cast<char>(random());
+        EXPECT_THROW(store->addRun(large), StorageFull);
+        EXPECT_EQ(store->runFile("large"), std::nullopt);
+        EXPECT_EQ(store->entryCount(0), 1u);
+        EXPECT_TRUE(store->reachable());
+        std::filesystem::remove(disk.path() / "filler");
+        large.bytes.resize(100 << 10);
+        EXPECT_TRUE(store->addRun(large).added);
+        EXPECT_EQ(store->entryCount(0), 2u);
+    }
+    emptyPostgres();
+    EXPECT_TRUE(exec("DROP TABLESPACE small")) << PQerrorMessage(admin);
+    PQfinish(admin);
 }
 
 // The server stopped under the store: every call says the store cannot be reached, and
