@@ -1,7 +1,8 @@
 #pragma once
 // What keeps one client from taking the service: a bound on the connections served at
-// once, past which a connection is answered 503 at once by threads of its own, and a
-// bound on the requests of one address a second, past which it is answered 429.
+// once, past which a connection is answered 503 at once by threads of its own without
+// reading it, a deadline on each request's whole header, and a bound on the requests of
+// one address a second, past which it is answered 429.
 
 #include <httplib.h>
 
@@ -39,6 +40,29 @@ private:
     std::size_t busy_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
+};
+
+// httplib's server, serving each connection itself: the keep-alive loop as httplib's
+// own, on a stream that gives a request's header `headerSeconds` from its first byte in
+// all (httplib's read timeout bounds each read alone, so a byte every few seconds would
+// hold a connection for ever); past it the connection is closed. A connection on a
+// thread that refuses (ConnectionQueue::refusing) is answered `refusal` at once and
+// closed, without waiting for its request.
+class GuardedServer final : public httplib::Server {
+public:
+    void setHeaderSeconds(int seconds) { headerSeconds_ = seconds; }
+    // The whole answer a refused connection is given, and what is called for each.
+    void setRefusal(std::string answer, std::function<void()> refused);
+    // Said by the pre-routing handler: the request's header has been read.
+    static void headerRead();
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+    void refuse(socket_t sock);
+
+    int headerSeconds_ = 10;
+    std::string refusal_;
+    std::function<void()> refused_;
 };
 
 // Requests a second of each address, with bursts up to `burst`: a token bucket each.

@@ -1,7 +1,7 @@
 // vexel-scores: the world table of Vexel's high scores, from runs it replays in full.
 // Usage: vexel-scores [--listen HOST:PORT] [--database FILE|postgresql://URL] [--picture FILE]
 //                     [--workers N] [--queue N] [--worker-memory MB] [--body-limit BYTES]
-//                     [--connections N] [--rate PER_SECOND] [--read-timeout SECONDS]
+//                     [--connections N] [--rate PER_SECOND] [--read-timeout SECONDS] [--header-timeout SECONDS]
 //                     [--check-seconds S] [--micros-per-pass N]
 
 #include <pthread.h>
@@ -62,7 +62,7 @@ std::string parse(int argc, char** argv, Options& options) {
         } else if (!isNumber) {
             return name == "--workers" || name == "--queue" || name == "--worker-memory" || name == "--body-limit" ||
                            name == "--connections" || name == "--rate" || name == "--read-timeout" ||
-                           name == "--micros-per-pass" || name == "--check-seconds"
+                           name == "--header-timeout" || name == "--micros-per-pass" || name == "--check-seconds"
                        ? name + " takes a number"
                        : "unknown option " + name;
         } else if (name == "--workers" && figure >= 1) {
@@ -80,6 +80,8 @@ std::string parse(int argc, char** argv, Options& options) {
             options.server.burst = 2 * figure;
         } else if (name == "--read-timeout" && figure >= 1) {
             options.server.readTimeoutSeconds = static_cast<int>(figure);
+        } else if (name == "--header-timeout" && figure >= 1) {
+            options.server.headerSeconds = static_cast<int>(figure);
         } else if (name == "--check-seconds") {
             options.pool.baseSeconds = figure;
         } else if (name == "--micros-per-pass") {

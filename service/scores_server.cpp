@@ -165,7 +165,7 @@ struct ScoresServer::Impl {
     Storage& storage;
     WorkerPool& pool;
     ServerSettings settings;
-    httplib::Server http;
+    GuardedServer http;
     RateLimiter limiter;
     Metrics metrics;
 
@@ -173,6 +173,13 @@ struct ScoresServer::Impl {
         : storage(kept), pool(workers), settings(std::move(chosen)), limiter(settings.requestsPerSecond, settings.burst) {
         const std::size_t connections = settings.connections;
         http.new_task_queue = [connections] { return new ConnectionQueue(connections, 4); };
+        http.setHeaderSeconds(settings.headerSeconds);
+        const std::string refusal = dumped({{"error", "too many connections"}}) + "\n";
+        http.setRefusal(
+            "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nConnection: close\r\n"
+            "Content-Type: application/json\r\nContent-Length: " +
+                std::to_string(refusal.size()) + "\r\n\r\n" + refusal,
+            [this] { ++metrics.tooManyConnections; });
         http.set_read_timeout(settings.readTimeoutSeconds, 0);
         http.set_write_timeout(settings.readTimeoutSeconds, 0);
         http.set_keep_alive_timeout(settings.readTimeoutSeconds);
@@ -215,15 +222,10 @@ struct ScoresServer::Impl {
         http.Get("/", [this](const httplib::Request&, httplib::Response& response) { getPage(response); });
     }
 
-    // Before any route: connections past the bound, floods, methods not allowed.
+    // Before any route, once the header is read: floods, methods not allowed.
     httplib::Server::HandlerResponse guard(const httplib::Request& request, httplib::Response& response) {
         using Handled = httplib::Server::HandlerResponse;
-        if (ConnectionQueue::refusing()) {
-            ++metrics.tooManyConnections;
-            response.set_header("Connection", "close");
-            answerError(response, 503, "too many connections", 1);
-            return Handled::Handled;
-        }
+        GuardedServer::headerRead();
         const bool probe = request.path == "/healthz" || request.path == "/metrics";
         int retryAfter = 1;
         if (!probe && !limiter.admit(request.remote_addr, retryAfter)) {

@@ -19,6 +19,7 @@ struct ServerSettings {
     // refused before it is read.
     std::size_t bodyLimit = 4u << 20;
     int readTimeoutSeconds = 5;                 // for each read of a request's headers or body
+    int headerSeconds = 10;                     // for a request's whole header, from its first byte
     int bodySeconds = 60;                       // for a whole body
     std::size_t connections = 64;               // served at once
     double requestsPerSecond = 20, burst = 40;  // of one address

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -35,6 +36,12 @@ public:
     }
     ~RawConnection() { ::close(socket_); }
     bool connected() const { return connected_; }
+    // Whether the service closed the connection (an end or a reset), without waiting.
+    bool closedByService() {
+        char byte;
+        const ssize_t got = ::recv(socket_, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
     bool send(const std::string& bytes) {
         return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
@@ -223,6 +230,25 @@ TEST_F(ServiceTest, ASlowSenderIsCutOff) {
     EXPECT_EQ(service->get("/healthz").status, 200);
 }
 
+// A header sent a byte a second never lets one read wait past the read timeout; the
+// whole header has its own deadline, past which the connection is closed.
+TEST_F(ServiceTest, AHeaderSentAByteASecondIsCutAtItsDeadline) {
+    start({"--read-timeout", "5", "--header-timeout", "2"});
+    RawConnection slow(service->port());
+    ASSERT_TRUE(slow.send("GET /api/scores HTTP/1.1\r\nHost: x\r\nX-Slow: "));
+    const auto began = std::chrono::steady_clock::now();
+    bool cut = false;
+    for (int second = 0; second < 20 && !cut; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        cut = slow.closedByService() || !slow.send("a");
+    }
+    EXPECT_TRUE(cut) << "still open after 20 s of a byte a second";
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::seconds(2)) << "cut before its deadline";
+    EXPECT_EQ(service->get("/healthz").status, 200);
+}
+
+// Connections past the bound are answered 503 at once, also one that sends nothing (its
+// request is not waited for), and closed.
 TEST_F(ServiceTest, ConnectionsPastTheBoundAreAnswered503) {
     start({"--connections", "2", "--read-timeout", "10"});
     RawConnection first(service->port()), second(service->port());
@@ -231,6 +257,13 @@ TEST_F(ServiceTest, ConnectionsPastTheBoundAreAnswered503) {
     const Answer third = service->get("/api/scores");
     EXPECT_EQ(third.status, 503) << third.body;
     EXPECT_FALSE(third.retryAfter.empty());
+    const auto before = std::chrono::steady_clock::now();
+    RawConnection silent(service->port());
+    const std::string said = silent.answer();
+    EXPECT_EQ(statusLine(said), "HTTP/1.1 503 Service Unavailable") << said;
+    EXPECT_NE(said.find("Retry-After: 1\r\n"), std::string::npos) << said;
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10)) << "answered before the read timeout";
+    EXPECT_TRUE(silent.closedByService());
 }
 
 TEST_F(ServiceTest, AFloodFromOneAddressIsAnswered429) {
