@@ -2,7 +2,7 @@
 // Usage: vexel-scores [--listen HOST:PORT] [--database FILE|postgresql://URL] [--picture FILE]
 //                     [--workers N] [--queue N] [--worker-memory MB] [--body-limit BYTES]
 //                     [--connections N] [--rate PER_SECOND] [--read-timeout SECONDS] [--header-timeout SECONDS]
-//                     [--check-seconds S] [--micros-per-pass N]
+//                     [--check-seconds S] [--micros-per-pass N] [--allow-origin ORIGIN]... [--game URL]
 
 #include <pthread.h>
 #include <unistd.h>
@@ -59,6 +59,10 @@ std::string parse(int argc, char** argv, Options& options) {
             options.database = value;
         } else if (name == "--picture") {
             options.picture = value;
+        } else if (name == "--allow-origin") {
+            options.server.allowedOrigins.push_back(value);
+        } else if (name == "--game") {
+            options.server.gameUrl = value;
         } else if (!isNumber) {
             return name == "--workers" || name == "--queue" || name == "--worker-memory" || name == "--body-limit" ||
                            name == "--connections" || name == "--rate" || name == "--read-timeout" ||

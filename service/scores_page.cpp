@@ -18,7 +18,8 @@ std::string escapedHtml(std::string_view text) {
     return out;
 }
 
-std::string scoresPage(const std::vector<Entry>& best) {
+std::string scoresPage(const std::vector<Entry>& best, const std::string& game) {
+    const std::string watch = game.empty() ? "" : game + (game.find('?') == std::string::npos ? "?run=" : "&run=");
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Vexel world scores</title>\n"
         "<style>body{font-family:sans-serif;margin:2em}td,th{padding:.2em .8em;text-align:left}"
@@ -31,8 +32,8 @@ std::string scoresPage(const std::vector<Entry>& best) {
         page += "<tr><td class=\"n\">" + std::to_string(++rank) + "</td><td><bdi>" + escapedHtml(entry.name) +
                 "</bdi></td><td class=\"n\">" + std::to_string(entry.score) + "</td><td class=\"n\">" +
                 std::to_string(entry.lines) + "</td><td class=\"n\">" + std::to_string(entry.level) + "</td><td>" +
-                (entry.ranked ? "yes" : "no") + "</td><td><a href=\"/api/runs/" + escapedHtml(entry.run) +
-                "\">replay</a></td></tr>\n";
+                (entry.ranked ? "yes" : "no") + "</td><td><a href=\"/api/runs/" + escapedHtml(entry.run) + "\">replay</a>" +
+                (watch.empty() ? "" : " <a href=\"" + escapedHtml(watch + entry.run) + "\">watch</a>") + "</td></tr>\n";
     }
     return page + "</table>\n</body></html>\n";
 }

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <random>
@@ -226,6 +227,8 @@ struct ScoresServer::Impl {
     httplib::Server::HandlerResponse guard(const httplib::Request& request, httplib::Response& response) {
         using Handled = httplib::Server::HandlerResponse;
         GuardedServer::headerRead();
+        const bool api = request.path.starts_with("/api/");
+        const bool allowed = api && allowOrigin(request, response);
         const bool probe = request.path == "/healthz" || request.path == "/metrics";
         int retryAfter = 1;
         if (!probe && !limiter.admit(request.remote_addr, retryAfter)) {
@@ -236,6 +239,10 @@ struct ScoresServer::Impl {
         for (const Route& route : routes()) {
             if (!std::regex_match(request.path, route.path)) continue;
             const std::string methods = route.methods;
+            if (api && request.method == "OPTIONS") {
+                answerPreflight(response, methods, allowed);
+                return Handled::Handled;
+            }
             if (methods == request.method || methods.find(request.method + ",") == 0 ||
                 methods.ends_with(" " + request.method))
                 return Handled::Unhandled;
@@ -244,6 +251,28 @@ struct ScoresServer::Impl {
             return Handled::Handled;
         }
         return Handled::Unhandled;
+    }
+
+    // The CORS headers of an /api/* answer: the origin named when it is one allowed (and
+    // Vary: Origin on every answer once any is, for caches). Whether it is allowed.
+    bool allowOrigin(const httplib::Request& request, httplib::Response& response) const {
+        if (settings.allowedOrigins.empty()) return false;
+        response.set_header("Vary", "Origin");
+        const std::string origin = request.get_header_value("Origin");
+        const auto& allowed = settings.allowedOrigins;
+        if (origin.empty() || std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) return false;
+        response.set_header("Access-Control-Allow-Origin", origin);
+        return true;
+    }
+
+    // A browser's preflight of an /api/* request from another origin.
+    static void answerPreflight(httplib::Response& response, const std::string& methods, bool allowed) {
+        response.status = 204;
+        response.set_header("Allow", methods + ", OPTIONS");
+        if (!allowed) return;
+        response.set_header("Access-Control-Allow-Methods", "GET, POST");
+        response.set_header("Access-Control-Allow-Headers", "Content-Type");
+        response.set_header("Access-Control-Max-Age", "600");
     }
 
     // The body, read in pieces up to the limit and the body's time; false after the answer
@@ -464,7 +493,7 @@ struct ScoresServer::Impl {
     }
 
     void getPage(httplib::Response& response) {
-        response.set_content(scoresPage(storage.best(0, 0, 100)), "text/html; charset=utf-8");
+        response.set_content(scoresPage(storage.best(0, 0, 100), settings.gameUrl), "text/html; charset=utf-8");
         response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
         response.set_header("X-Content-Type-Options", "nosniff");
     }

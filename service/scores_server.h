@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "service/storage.h"
 #include "service/worker_pool.h"
@@ -23,6 +24,11 @@ struct ServerSettings {
     int bodySeconds = 60;                       // for a whole body
     std::size_t connections = 64;               // served at once
     double requestsPerSecond = 20, burst = 40;  // of one address
+    // Pages of other origins that may call /api/* from a browser (CORS), each exactly
+    // as a browser sends its Origin header.
+    std::vector<std::string> allowedOrigins;
+    // The game's page, where the table at / opens a run (`?run=ID`); "" for no link.
+    std::string gameUrl;
 };
 
 class ScoresServer {

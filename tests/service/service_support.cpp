@@ -305,6 +305,7 @@ Answer answerOf(const httplib::Result& result) {
     answer.body = result->body;
     answer.retryAfter = result->get_header_value("Retry-After");
     answer.etag = result->get_header_value("ETag");
+    for (const auto& [name, value] : result->headers) answer.headers.emplace_back(name, value);
     return answer;
 }
 
@@ -328,11 +329,16 @@ Answer RunningService::get(const std::string& path, const std::string& ifNoneMat
     return answerOf(client.Get(path.c_str(), headers));
 }
 
-Answer RunningService::request(const std::string& method, const std::string& path) const {
+Answer RunningService::request(const std::string& method, const std::string& path,
+                               const std::vector<std::pair<std::string, std::string>>& headers,
+                               const std::string& body) const {
     httplib::Client client = clientOf(port_);
     httplib::Request request;
     request.method = method;
     request.path = path;
+    for (const auto& [name, value] : headers) request.headers.emplace(name, value);
+    request.body = body;
+    if (!body.empty()) request.headers.emplace("Content-Type", "application/octet-stream");
     return answerOf(client.send(request));
 }
 

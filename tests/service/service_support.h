@@ -84,6 +84,7 @@ struct Answer {
     int status = 0;  // 0: no answer
     std::string body;
     std::string retryAfter, etag;
+    std::vector<std::pair<std::string, std::string>> headers;  // every header, names as sent
 };
 
 // vexel-scores started with `arguments` (and --listen 127.0.0.1:0, --picture), in
@@ -101,7 +102,8 @@ public:
     bool limitFileSize(std::optional<std::uint64_t> bytes);
     Answer post(const std::string& path, const std::string& body) const;
     Answer get(const std::string& path, const std::string& ifNoneMatch = "") const;
-    Answer request(const std::string& method, const std::string& path) const;
+    Answer request(const std::string& method, const std::string& path,
+                   const std::vector<std::pair<std::string, std::string>>& headers = {}, const std::string& body = "") const;
 
 private:
     pid_t pid_ = -1;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -460,6 +461,89 @@ TEST_F(ServiceTest, AFullDiskRefusesRunsWith507AndStillServesTheTable) {
         EXPECT_EQ(taken.status, 201) << way.way << ": " << taken.body;
         EXPECT_EQ(json(running.get("/api/scores"))["total"], 2) << way.way;
     }
+}
+
+// The CORS headers of an answer (and Vary), as "name: value" lines in order of name.
+std::string corsOf(const Answer& answer) {
+    std::vector<std::string> lines;
+    for (const auto& [name, value] : answer.headers)
+        if (name.starts_with("Access-Control-") || name == "Vary") lines.push_back(name + ": " + value + "\n");
+    std::sort(lines.begin(), lines.end());
+    std::string said;
+    for (const std::string& line : lines) said += line;
+    return said;
+}
+
+// Pages of the origins named may call the API from a browser: their preflights and
+// requests get exactly the CORS headers they need; any other origin, or a service
+// started without the option, gets none.
+TEST_F(ServiceTest, OnlyTheOriginsAllowedGetCorsHeaders) {
+    start({"--allow-origin", "https://vexel.example", "--allow-origin", "http://localhost:8000"});
+    const std::string preflight =
+        "Access-Control-Allow-Headers: Content-Type\nAccess-Control-Allow-Methods: GET, POST\n"
+        "Access-Control-Allow-Origin: https://vexel.example\nAccess-Control-Max-Age: 600\nVary: Origin\n";
+    const std::string allowed = "Access-Control-Allow-Origin: https://vexel.example\nVary: Origin\n";
+    const std::string run = fixture("game_to_end.rpl");
+    const struct {
+        const char* method;
+        std::string path, origin, body;
+        int status;
+        std::string cors;
+    } cases[] = {
+        {"OPTIONS", "/api/runs", "https://vexel.example", "", 204, preflight},
+        {"OPTIONS", "/api/tickets", "https://vexel.example", "", 204, preflight},
+        {"OPTIONS", "/api/scores", "https://vexel.example", "", 204, preflight},
+        {"OPTIONS", "/api/runs/" + std::string(64, 'a'), "https://vexel.example", "", 204, preflight},
+        {"POST", "/api/runs", "https://vexel.example", run, 201, allowed},
+        {"POST", "/api/tickets", "https://vexel.example", "", 201, allowed},
+        {"GET", "/api/scores", "http://localhost:8000", "", 200,
+         "Access-Control-Allow-Origin: http://localhost:8000\nVary: Origin\n"},
+        {"GET", "/api/runs/" + std::string(64, 'a'), "https://vexel.example", "", 404, allowed},
+        {"OPTIONS", "/api/runs", "https://evil.example", "", 204, "Vary: Origin\n"},
+        {"GET", "/api/scores", "https://evil.example", "", 200, "Vary: Origin\n"},
+        {"GET", "/api/scores", "https://vexel.example.evil", "", 200, "Vary: Origin\n"},
+        {"GET", "/api/scores", "", "", 200, "Vary: Origin\n"},
+        {"GET", "/healthz", "https://vexel.example", "", 200, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (!c.origin.empty()) headers.emplace_back("Origin", c.origin);
+        const Answer answer = service->request(c.method, c.path, headers, c.body);
+        EXPECT_EQ(answer.status, c.status) << c.method << " " << c.path << " from " << c.origin << ": " << answer.body;
+        EXPECT_EQ(corsOf(answer), c.cors) << c.method << " " << c.path << " from " << c.origin;
+    }
+    service.reset();
+    start();
+    for (const char* method : {"OPTIONS", "GET"}) {
+        const Answer answer = service->request(method, "/api/scores", {{"Origin", "https://vexel.example"}});
+        EXPECT_EQ(corsOf(answer), "") << method << " without --allow-origin";
+    }
+}
+
+// With the game's page named, the table at / links each entry to it, the run's id in
+// the query, the whole link escaped as an attribute.
+TEST_F(ServiceTest, TheTablePageLinksEachRunToTheGamesPage) {
+    const std::string id = [&] {
+        start();
+        return json(service->post("/api/runs", fixture("game_to_end.rpl")))["run"].get<std::string>();
+    }();
+    const struct {
+        std::string game, link;
+    } cases[] = {
+        {"/play/", "<a href=\"/play/?run=" + id + "\">watch</a>"},
+        {"https://vexel.example/?lang=en", "<a href=\"https://vexel.example/?lang=en&amp;run=" + id + "\">watch</a>"},
+        {"/x\"><script>y()</script>", "<a href=\"/x&quot;&gt;&lt;script&gt;y()&lt;/script&gt;?run=" + id + "\">watch</a>"},
+    };
+    for (const auto& c : cases) {
+        service.reset();
+        start({"--game", c.game});
+        const std::string page = service->get("/").body;
+        EXPECT_NE(page.find(c.link), std::string::npos) << c.game << ":\n" << page;
+        EXPECT_EQ(page.find("<script>"), std::string::npos) << c.game;
+    }
+    service.reset();
+    start();
+    EXPECT_EQ(service->get("/").body.find("watch"), std::string::npos) << "no game's page named";
 }
 
 TEST_F(ServiceTest, HealthAndMetrics) {
