@@ -104,15 +104,19 @@ Json resultOf(const CheckedRun& checked) {
             {"games", games}};
 }
 
-// One run, checked in the worker.
+// One run, checked in the worker. The service waits for the passes the run claims before
+// its result, so they are told first even when memory ran out in reading the run.
 Json checkInWorker(const std::string& bytes, std::uint64_t picture, int out) {
+    bool told = false;
     try {
         const replay::ReplayReading reading = replay::decodeReplay(bytes);
         std::string passes(8, '\0');
         for (int i = 0; i < 8; ++i) passes[i] = static_cast<char>(reading.ok ? reading.log.steps >> (8 * i) : 0);
         if (!sendMessage(out, 'P', passes)) return nullptr;
+        told = true;
         return resultOf(checkReplay(bytes, picture));
     } catch (const std::bad_alloc&) {
+        if (!told && !sendMessage(out, 'P', std::string(8, '\0'))) return nullptr;
         return {{"readable", false}, {"identical", false}, {"report", "not enough memory to check the run\n"}};
     }
 }
