@@ -64,6 +64,6 @@ if [ -n "$service" ]; then
   real=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/service.out")
   [ -n "$real" ] || fail "the scores service did not start: $(cat "$work/service.out")"
   check "http://127.0.0.1:$real" 0 "sent: checked and kept"
-  grep -qF "placeinthe" <<< "$bare" || fail "the real service placed no game of the run"
+  grep -qF "Fixture,253points,0lines,level1:place1intheworldtable" <<< "$bare" || fail "the real service placed no game of the run"
 fi
 echo "vexel.exe sent a run through WinHTTP and said each answer"
