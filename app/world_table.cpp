@@ -147,6 +147,9 @@ void RunSender::sendAll(const std::shared_ptr<Shared>& shared, const std::string
             item.bytes = DiskFiles().read(item.path, replay::replayFileLimit).contents;
         else if (kept)
             kept = keepRun(item.path, item.bytes);
+        lock.lock();
+        shared->sendingWritten = kept;
+        lock.unlock();
         const net::HttpAnswer answer = item.bytes.empty()
                                            ? net::HttpAnswer{}
                                            : net::post(runsUrl(url), item.bytes, "application/octet-stream", sendLimits);
@@ -175,7 +178,9 @@ std::vector<std::string> RunSender::finish(std::chrono::milliseconds wait) {
     std::vector<Item> left(shared_->waiting.begin(), shared_->waiting.end());
     if (!done) {
         shared_->givenUp = true;
-        if (shared_->sending) left.push_back(*shared_->sending);
+        // The run under way is on the disk already, unless its writing failed or has not ended.
+        if (shared_->sending)
+            left.push_back({shared_->sending->path, shared_->sendingWritten ? "" : shared_->sending->bytes});
     }
     std::map<std::string, std::string> unsent = shared_->unsent;
     lock.unlock();

@@ -86,7 +86,7 @@ private:
         std::condition_variable changed;
         std::deque<Item> waiting;
         std::optional<Item> sending;
-        bool sendingWritten = false;
+        bool sendingWritten = false;  // the run under way is in the folder
         bool closing = false;
         bool givenUp = false;                       // the exit's wait ran out: nothing more is done
         std::map<std::string, std::string> unsent;  // path -> why it is not sent
