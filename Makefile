@@ -50,14 +50,18 @@ soak: build
 	$(BUILD)/tests/vexel_soak $(SOAK_PIECES) 1
 
 # The drawing benchmarks, the replay's size and check, then the real program measured
-# from outside in a virtual display beside a bare window that shows the same changes.
+# from outside in a virtual display beside a bare window that shows the same changes,
+# and with `scores =` set to a slow service beside without.
 bench: deps-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXEL_BENCHMARKS=ON -DVEXEL_SCORES=OFF
-	cmake --build build-bench -j $(JOBS) --target vexel_bench vexel stage-run x11_helper make_long_replay bare_window
+	cmake --build build-bench -j $(JOBS) --target vexel_bench vexel stage-run x11_helper make_long_replay bare_window \
+	  scores_stub
 	build-bench/bench/vexel_bench
 	bench/replay_bench.sh build-bench
 	bench/window_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run \
 	  $(CURDIR)/build-bench/tests/x11_helper $(CURDIR)/build-bench/bench/bare_window
+	bench/window_scores_bench.sh $(CURDIR)/build-bench/vexel $(CURDIR)/build-bench/run \
+	  $(CURDIR)/build-bench/tests/x11_helper $(CURDIR)/build-bench/tests/scores_stub
 
 # The scores service on SQLite, keeping its table in $(BUILD)/scores/scores.db and
 # checking runs with the picture file of $(BUILD)/run; it prints its address.
@@ -150,8 +154,9 @@ windows-test: windows deps-test
 	$(WINE_ENV) VEXEL_WINDOW_LOGS=$(CURDIR)/$(WINDOWS)/window-logs tests/windows/window_under_wine.sh \
 	  $(WINDOWS)/vexel-windows-x86_64.zip $(BUILD)/vexel $(BUILD)/run $(BUILD)/tests/x11_helper tests/replays/game_to_end.rpl
 	cmake --build $(BUILD) -j $(JOBS) --target scores_stub
+	cmake --build $(BUILD) -j $(JOBS) --target vexel-scores
 	$(WINE_ENV) tests/windows/send_under_wine.sh $(WINDOWS)/vexel-windows-x86_64.zip $(BUILD)/tests/scores_stub \
-	  tests/replays/game_to_end.rpl
+	  tests/replays/game_to_end.rpl $(BUILD)/service/vexel-scores $(BUILD)/run/vexel.pic
 	$(WINE_ENV) wineserver -w
 
 # The tests of a full disk, on a small file system of their own, mounted for them where

@@ -43,10 +43,13 @@ int run(const vexel::CommandLine& options, const vexel::platform::WindowEnvironm
 // once, and handed to the game folder and the window.
 int runInGameFolder(vexel::CommandLine& options) {
     const vexel::platform::WindowEnvironment environment = vexel::app::readWindowEnvironment();
-    if (const std::string error = vexel::app::enterGameFolder(options.file, environment.places); !error.empty()) {
+    // A run at a web address is fetched from there, wherever the game folder is.
+    std::string placed = vexel::app::isWebAddress(options.file) ? std::string() : options.file;
+    if (const std::string error = vexel::app::enterGameFolder(placed, environment.places); !error.empty()) {
         std::fprintf(stderr, "vexel: %s\n", error.c_str());
         return 1;
     }
+    if (!vexel::app::isWebAddress(options.file)) options.file = placed;
     return run(options, environment);
 }
 

@@ -29,10 +29,13 @@ inline constexpr Option options[] = {
      "of a game"},
     {"--replay", "FILE", RunAction::replay, "",
      "play the replay back in the window; Escape twice ends it (a file\n"
-     "that cannot be read is refused first, as --check refuses it)",
+     "that cannot be read is refused first, as --check refuses it);\n"
+     "FILE may be a run's http:// or https:// address in a world table",
      "play the replay back in the window as it was played; the keys do not reach the game, and Esc twice in a row "
      "or closing the window ends it; the file is read and checked before the window opens, and one that cannot be "
-     "played back is refused as `--check` refuses it"},
+     "played back is refused as `--check` refuses it. *FILE* may be the http:// or https:// address of a run in a "
+     "world table (such as *URL*/api/runs/*ID*), fetched before the window opens; a fetch that fails is said in "
+     "one line, with exit status 2"},
     {"--speed", "N", RunAction::play, "--replay", "with --replay: N times as fast, 1 to 16",
      "with `--replay`: N times as fast, 1 to 16"},
     {"--check", "FILE", RunAction::check, "",

@@ -10,10 +10,12 @@
 #include "app/settings_file.h"
 #include "app/starting_console.h"
 #include "app/the_game.h"
+#include "app/world_table.h"
 #include "files/access/disk_files.h"
 #include "files/access/utf8_path.h"
 #include "files/game_files.h"
 #include "files/start_up.h"
+#include "platform/net/http_client.h"
 #include "platform/sdl/run_in_window.h"
 #include "replay/check_progress.h"
 #include "replay/replay_run.h"
@@ -66,19 +68,24 @@ platform::WindowEnvironment readWindowEnvironment() {
     return environment;
 }
 
-int recordOn(Backend& machine, const std::string& file) {
+int recordOn(Backend& machine, const std::string& file, WorldTable* table) {
     removeStaleTemporaries(".", writtenFileNames());
-    const std::filesystem::path target = pathOf(file);
-    removeStaleTemporaries(target.has_parent_path() ? utf8Of(target.parent_path()) : ".", {utf8Of(target.filename())});
     bool keptSoFar = true;
-    auto keep = [&](const std::string& soFar) {
-        const bool kept = replay::keepRecordingSoFar(soFar, file);
-        if (!kept && keptSoFar)
-            std::fprintf(stderr, "vexel: the replay cannot be kept in %s while the run goes on\n", file.c_str());
-        keptSoFar = kept;
-    };
+    std::function<void(const std::string&)> keep;
+    if (!file.empty()) {
+        const std::filesystem::path target = pathOf(file);
+        removeStaleTemporaries(target.has_parent_path() ? utf8Of(target.parent_path()) : ".", {utf8Of(target.filename())});
+        keep = [&](const std::string& soFar) {
+            const bool kept = replay::keepRecordingSoFar(soFar, file);
+            if (!kept && keptSoFar)
+                std::fprintf(stderr, "vexel: the replay cannot be kept in %s while the run goes on\n", file.c_str());
+            keptSoFar = kept;
+        };
+    }
     DiskFiles disk;
-    const replay::RecordedRun run = replay::recordRun(machine, disk, theGame(), keep);
+    const replay::RecordedRun run = table != nullptr ? table->record(machine, disk, theGame(), keep)
+                                                     : replay::recordRun(machine, disk, theGame(), keep);
+    if (file.empty()) return afterStartUp(run.code);
     return replay::keepRecording(run.replay, file) ? afterStartUp(run.code) : 1;
 }
 
@@ -109,17 +116,40 @@ namespace {
 
 // A run in the window, which opens as the player left it last time. Only a run that had
 // its window keeps the settings: one that never opened it changed nothing.
-int inWindow(const std::function<int(Backend& window)>& run, const platform::WindowEnvironment& environment) {
-    const SettingsAtStart start = loadSettings(environment.places);
+int inWindow(const SettingsAtStart& start, const std::function<int(Backend& window)>& run,
+             const platform::WindowEnvironment& environment) {
     platform::WindowSettings settings = start.reading.settings;
     const platform::WindowRun ran = platform::runInWindow(run, settings, environment, &measuredSpeed);
     if (ran.opened) keepSettings(start, settings);
     return ran.exitCode;
 }
 
+int inWindow(const std::function<int(Backend& window)>& run, const platform::WindowEnvironment& environment) {
+    return inWindow(loadSettings(environment.places), run, environment);
+}
+
+// A run played in the window, recorded to `file` ("": in memory alone) when it is given
+// or when the settings name a scores service, whose ticket it takes as it starts and to
+// which it sends its games with a name typed.
+int playRecorded(const std::string& file, const platform::WindowEnvironment& environment) {
+    const SettingsAtStart start = loadSettings(environment.places);
+    const std::string scores = scoresAddress(start.reading.settings.scores);
+    if (scores.empty()) {
+        if (file.empty()) return -1;
+        return inWindow(
+            start, [&](Backend& window) { return recordOn(window, file); }, environment);
+    }
+    WorldTable table(scores, environment.places);
+    const int code = inWindow(
+        start, [&](Backend& window) { return recordOn(window, file, &table); }, environment);
+    table.finish();
+    return code;
+}
+
 }  // namespace
 
 int play(const platform::WindowEnvironment& environment) {
+    if (const int code = playRecorded("", environment); code >= 0) return code;
     removeStaleTemporaries(".", writtenFileNames());
     DiskFiles disk;
     FileAccessScope access(disk);
@@ -136,13 +166,29 @@ int record(const std::string& file, const platform::WindowEnvironment& environme
         std::fprintf(stderr, "vexel: cannot record: %s\n", why.c_str());
         return 2;
     }
-    return inWindow([&](Backend& window) { return recordOn(window, file); }, environment);
+    return playRecorded(file, environment);
 }
+
+bool isWebAddress(const std::string& file) { return file.rfind("http://", 0) == 0 || file.rfind("https://", 0) == 0; }
+
+namespace {
+
+// A run fetched from a web address (a world table's GET /api/runs/ID), read as a file is.
+replay::ReplayReading fetchReplay(const std::string& url) {
+    const net::HttpAnswer answer = net::get(url, {5000, 30000});
+    std::string why = answer.error;
+    if (answer.reached() && answer.status != 200) why = "the service answered HTTP " + std::to_string(answer.status);
+    if (answer.status == 200 && answer.body.empty()) why = "the answer is empty";
+    if (!why.empty()) return {false, "cannot fetch " + url + ": " + why, {}};
+    return replay::readReplayBytes(answer.body, replay::pictureDigest(), url);
+}
+
+}  // namespace
 
 // The replay is read and checked before the window opens: a file that cannot be played
 // is refused as the check refuses it, with or without a display.
 int replay(const std::string& file, unsigned speed, const platform::WindowEnvironment& environment) {
-    replay::ReplayReading reading = replay::readReplay(file);
+    replay::ReplayReading reading = isWebAddress(file) ? fetchReplay(file) : replay::readReplay(file);
     if (!reading.ok) return refused(reading);
     return inWindow([&](Backend& window) { return playReadReplay(window, std::move(reading.log), speed); }, environment);
 }

@@ -1,5 +1,6 @@
 #include "app/send_run.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -205,6 +206,40 @@ SentRun sayAnswer(const net::HttpAnswer& answer) {
         return {2,
                 "not sent: the service answered HTTP " + std::to_string(answer.status) + ": " + reasonOf(body, answer.body)};
     }
+}
+
+std::optional<std::uint64_t> ticketSeed(const net::HttpAnswer& answer) {
+    Json body;
+    if (answer.status != 201 || !JsonReader(answer.body).read(body)) return std::nullopt;
+    const std::string digits = body.textOf("seed");
+    if (digits.empty() || digits.size() > 20) return std::nullopt;
+    std::uint64_t seed = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (seed > (UINT64_MAX - digit) / 10) return std::nullopt;
+        seed = seed * 10 + digit;
+    }
+    return seed;
+}
+
+std::string answerInOneLine(const net::HttpAnswer& answer) {
+    const SentRun sent = sayAnswer(answer);
+    Json body;
+    const bool json = JsonReader(answer.body).read(body) && body.kind == Json::Kind::object;
+    if (sent.code == 0 && json) {
+        const Json* entries = body.member("entries");
+        if (entries == nullptr || entries->values.empty()) return "world table: the run was kept, with no name typed in it";
+        const Json& last = entries->values.back();
+        const Json* ranked = last.member("ranked");
+        return "world table: " + shown(last.textOf("name"), false) + ", " + last.textOf("score") + " points: place " +
+               last.textOf("rank") + (ranked != nullptr && ranked->flag ? ", ranked" : ", unranked (no ticket)");
+    }
+    std::string words = sent.words;
+    if (sent.code == 1 && json && !body.textOf("verdict").empty()) words = "refused: " + body.textOf("verdict");
+    while (!words.empty() && words.back() == '\n') words.pop_back();
+    for (std::size_t at = 0; (at = words.find('\n', at)) != std::string::npos;) words.replace(at, 1, "; ");
+    return "world table: " + shown(words, false);
 }
 
 std::string runsUrl(std::string url) {

@@ -33,8 +33,10 @@ public:
     std::uint64_t randomSeed() override;
     unsigned clockSpeed() const override { return machine_.clockSpeed(); }
     std::uint64_t burstMicros() const override { return machine_.burstMicros(); }
+    // Noted, and told to the machine beneath, which may act on it (the window's sends).
     void gameEnded(std::uint16_t score, std::uint8_t lines, std::uint8_t level) override {
         recorder_.noteGameEnd(score, lines, level);
+        machine_.gameEnded(score, lines, level);
     }
     // The run so far as a replay file, cut at this step, for a machine that is asked for
     // it while it sleeps or waits for a key and has let no key in yet: a wait under way

@@ -50,7 +50,7 @@ for arg; do
   shift
   for option in $file_options; do
     case "$previous:$arg" in
-      "$option":/*) ;;
+      "$option":/* | "$option":http://* | "$option":https://*) ;;
       "$option":*) arg="$PWD/$arg" ;;
     esac
   done

@@ -23,8 +23,9 @@ struct HttpLimits {
     long wholeMillis = 30000;
 };
 
-// The most of an answer's body that is read; past it the request fails.
-inline constexpr std::size_t maxAnswerBytes = 1 << 20;
+// The most of an answer's body that is read; past it the request fails. A run fetched
+// from a world table is one, and may be as long as a replay file is.
+inline constexpr std::size_t maxAnswerBytes = std::size_t{16} << 20;
 
 HttpAnswer post(const std::string& url, std::string_view body, const std::string& contentType, const HttpLimits& limits = {});
 HttpAnswer get(const std::string& url, const HttpLimits& limits = {});

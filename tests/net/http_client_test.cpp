@@ -222,5 +222,26 @@ TEST_F(Service, SendingARunSaysItsPlaceOrWhyNot) {
     EXPECT_EQ(received_, bytes) << "the run's file is sent as it is";
 }
 
+// `vexel --replay URL`: a fetch that fails, or bytes that are no replay, are refused in
+// one line with exit code 2 before any window opens.
+TEST_F(Service, AReplayAtAnAddressIsFetchedOrRefusedInOneLine) {
+    const struct {
+        std::string url;
+        std::string said;
+    } cases[] = {
+        {url("/api/runs/00"), "cannot replay: cannot fetch http://127.0.0.1:"},
+        {url("/long"), "the answer is longer than the client reads"},
+        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/api/runs/00", "cannot fetch"},
+        {url("/healthz"), "cannot replay: " + url("/healthz") + ": "},
+    };
+    for (const auto& c : cases) {
+        const Sent sent = send("--replay " + c.url);
+        EXPECT_EQ(sent.code, 2) << c.url << "\n" << sent.words;
+        EXPECT_EQ(sent.words.rfind("vexel: ", 0), 0u) << sent.words;
+        EXPECT_NE(sent.words.find(c.said), std::string::npos) << c.url << "\n" << sent.words;
+        EXPECT_EQ(sent.words.find('\n'), sent.words.size() - 1) << "one line: " << sent.words;
+    }
+}
+
 }  // namespace
 }  // namespace vexel::testing

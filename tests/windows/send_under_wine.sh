@@ -2,19 +2,23 @@
 # vexel.exe --send under Wine, through Windows' own HTTP client (WinHTTP), to a stand-in
 # for the scores service on this machine, started from a console as a player would: a run
 # kept says its place (exit code 0), a run refused says the service's verdict (1), a port
-# nothing listens on says the service was not reached (2).
-#   send_under_wine.sh ZIP SCORES_STUB REPLAY
+# nothing listens on says the service was not reached (2). With the real service given
+# (and the picture file it checks runs with), the run is sent to it too: checked, kept
+# and placed in its world table.
+#   send_under_wine.sh ZIP SCORES_STUB REPLAY [SCORES_SERVICE PICTURE]
 # The environment names the Wine prefix (WINEPREFIX).
 set -u
-zip=$(realpath "$1") stub=$(realpath "$2") replay=$3
+zip=$(realpath "$1") stub=$(realpath "$2") replay=$3 service=${4:-} picture=${5:-}
 [ -n "${WINEPREFIX:-}" ] || { echo "WINEPREFIX must name the test's own Wine prefix"; exit 2; }
 for tool in wine winepath script; do
   command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }
 done
 work=$(mktemp -d)
 stub_pid=""
+service_pid=""
 cleanup() {
   [ -n "$stub_pid" ] && kill "$stub_pid" 2>/dev/null
+  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,4 +57,13 @@ check() {  # URL CODE WORDS
 check "http://127.0.0.1:$port/kept" 0 "game 1: Ann, $size points, 4 lines, level 1: place 2"
 check "http://127.0.0.1:$port/refused" 1 "refused: cannot replay: the file is cut short"
 check "http://127.0.0.1:$closed" 2 "not sent: the service was not reached"
+if [ -n "$service" ]; then
+  "$service" --listen 127.0.0.1:0 --database "$work/scores.db" --picture "$picture" --workers 1 > "$work/service.out" 2>&1 &
+  service_pid=$!
+  for _ in $(seq 100); do grep -q "serving http" "$work/service.out" && break; sleep 0.1; done
+  real=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/service.out")
+  [ -n "$real" ] || fail "the scores service did not start: $(cat "$work/service.out")"
+  check "http://127.0.0.1:$real" 0 "sent: checked and kept"
+  grep -qF "Fixture,253points,0lines,level1:place1intheworldtable" <<< "$bare" || fail "the real service placed no game of the run"
+fi
 echo "vexel.exe sent a run through WinHTTP and said each answer"

@@ -105,6 +105,16 @@ std::string readKey(std::string_view name, std::string_view value, WindowSetting
     return "";
 }
 
+// A `scores = URL` line: an http:// or https:// address without spaces in it.
+std::string readScores(std::string_view value, WindowSettings& settings) {
+    const bool web = value.substr(0, 7) == "http://" || value.substr(0, 8) == "https://";
+    const bool plain = std::all_of(value.begin(), value.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) > ' ' && c != 0x7f; });
+    if (!web || !plain || value.size() <= 8) return "scores takes an address that starts with http:// or https://";
+    settings.scores = value;
+    return "";
+}
+
 // Where `part`, a view into `text`, stands in it.
 ValuePlace placeIn(std::string_view text, std::string_view part) {
     return {static_cast<std::size_t>(part.data() - text.data()), part.size()};
@@ -123,6 +133,7 @@ std::string readLine(std::string_view text, std::string_view line, SettingsReadi
         if (why.empty()) reading.places[static_cast<std::size_t>(*setting)] = placeIn(text, value);
         return why;
     }
+    if (sameWord(name, "scores")) return readScores(value, reading.settings);
     if (name.size() > 4 && sameWord(name.substr(0, 4), "key "))
         return readKey(trimmed(name.substr(4)), value, reading.settings);
     return "unknown setting \"" + printable(name) + "\"";

@@ -10,6 +10,8 @@
 //   scaling = whole          whole (by the largest whole number) or sharp (fills at 4:3)
 //   volume = 80              0 (silent) to 100 (full), in per cent
 //   key W = Up               a key (by SDL's name) that acts as one of the game's
+//   scores = https://h       a world scores service the window sends its runs to (none
+//                            when the line is missing); http:// or https:// only
 //
 // A value may be followed by a # and a comment. A line that is damaged or unknown is
 // ignored with one line on standard error and kept in the file as it was; it is never
@@ -47,6 +49,7 @@ struct WindowSettings {
     Scaling scaling = Scaling::whole;
     int volume = 100;
     std::vector<KeyAlias> aliases;
+    std::string scores;  // the scores service's address; "": none
 };
 
 // The settings a run can change, in the order a new file lists them.
