@@ -130,9 +130,18 @@ void RunSender::send(std::string run) {
     shared_->changed.notify_all();
 }
 
+void RunSender::sendAll(const std::shared_ptr<Shared>& shared, const std::string& url, const Say& say) {
+    sendEach(shared, url, say);
+    const std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->stopped = true;
+    shared->changed.notify_all();
+}
+
 // Takes the runs one by one until the exit: each written first (one of this program's),
 // or read (one kept before), then sent; settled, it leaves the folder.
-void RunSender::sendAll(const std::shared_ptr<Shared>& shared, const std::string& url, const Say& say) {
+void RunSender::sendEach(const std::shared_ptr<Shared>& shared, const std::string& url, const Say& say) {
+    net::HttpLimits limits = sendLimits;
+    limits.cancelled = &shared->cancelled;
     std::unique_lock<std::mutex> lock(shared->mutex);
     for (;;) {
         shared->changed.wait(lock, [&] { return !shared->waiting.empty() || shared->closing; });
@@ -152,7 +161,7 @@ void RunSender::sendAll(const std::shared_ptr<Shared>& shared, const std::string
         lock.unlock();
         const net::HttpAnswer answer = item.bytes.empty()
                                            ? net::HttpAnswer{}
-                                           : net::post(runsUrl(url), item.bytes, "application/octet-stream", sendLimits);
+                                           : net::post(runsUrl(url), item.bytes, "application/octet-stream", limits);
         lock.lock();
         if (shared->givenUp) return;
         shared->sending.reset();
@@ -167,6 +176,17 @@ void RunSender::sendAll(const std::shared_ptr<Shared>& shared, const std::string
             shared->unsent[item.path] = kept ? whyNotSent(answer) : whyNotSent(answer) + "; it could not be kept";
         }
     }
+}
+
+void RunSender::stopSending() {
+    shared_->cancelled = true;
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    const bool stopped = shared_->changed.wait_for(lock, std::chrono::milliseconds(1500), [&] { return shared_->stopped; });
+    lock.unlock();
+    if (stopped)
+        sending_.join();
+    else
+        sending_.detach();  // it touches nothing but what it shares
 }
 
 std::vector<std::string> RunSender::finish(std::chrono::milliseconds wait) {
@@ -187,7 +207,7 @@ std::vector<std::string> RunSender::finish(std::chrono::milliseconds wait) {
     if (done)
         sending_.join();
     else
-        sending_.detach();  // it touches nothing but what it shares, and stops at its answer
+        stopSending();
     for (const Item& item : left) {
         const bool kept = item.bytes.empty() || (!item.path.empty() && keepRun(item.path, item.bytes));
         unsent[item.path] = kept ? "no answer before the exit" : "no answer before the exit; it could not be kept";

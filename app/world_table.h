@@ -7,6 +7,7 @@
 // The game's thread never waits for the network, but for what is left of the ticket's
 // second when the seed is drawn and a short, bounded wait at the exit.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -89,9 +90,14 @@ private:
         bool sendingWritten = false;  // the run under way is in the folder
         bool closing = false;
         bool givenUp = false;                       // the exit's wait ran out: nothing more is done
+        std::atomic<bool> cancelled{false};         // the request under way is to end now
+        bool stopped = false;                       // the sending thread has ended
         std::map<std::string, std::string> unsent;  // path -> why it is not sent
     };
     static void sendAll(const std::shared_ptr<Shared>& shared, const std::string& url, const Say& say);
+    static void sendEach(const std::shared_ptr<Shared>& shared, const std::string& url, const Say& say);
+    // Ends the request under way and waits a moment for the sending thread to end.
+    void stopSending();
 
     std::string url_;
     std::string folder_;

@@ -4,6 +4,7 @@
 // http_client_windows.cpp). http:// and https:// only; a request is bounded in time, so
 // that a service that is slow or gone costs a few seconds and no more.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ struct HttpAnswer {
 struct HttpLimits {
     long connectMillis = 5000;
     long wholeMillis = 30000;
+    // Set from another thread, it ends the request under way within about a second (the
+    // program's exit does so rather than leave a request running while the process ends).
+    // Linux only; on Windows the exit ends the thread.
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // The most of an answer's body that is read; past it the request fails. A run fetched

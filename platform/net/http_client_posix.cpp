@@ -49,6 +49,12 @@ std::size_t takeHeader(char* data, std::size_t size, std::size_t count, void* to
     return bytes;
 }
 
+// Asked by libcurl about once a second and as data moves: a nonzero answer ends the
+// request.
+int stopWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
 // libcurl's own words for what failed: its detail of this request, else the code's.
 std::string failure(CURLcode code, const char* detail) { return detail[0] != '\0' ? detail : curl_easy_strerror(code); }
 
@@ -71,6 +77,11 @@ HttpAnswer request(const std::string& url, const std::string_view* body, const s
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, takeHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &answer);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "vexel");
+    if (limits.cancelled != nullptr) {
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, stopWhenCancelled);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.cancelled));
+    }
     std::unique_ptr<curl_slist, ListFree> headers;
     if (body != nullptr) {
         // No "Expect: 100-continue": the service answers a body too large at once anyway.
@@ -81,7 +92,9 @@ HttpAnswer request(const std::string& url, const std::string_view* body, const s
     }
     if (const CURLcode code = curl_easy_perform(e); code != CURLE_OK) {
         answer = HttpAnswer{};
-        answer.error = code == CURLE_WRITE_ERROR ? "the answer is longer than the client reads" : failure(code, detail);
+        answer.error = code == CURLE_WRITE_ERROR            ? "the answer is longer than the client reads"
+                       : code == CURLE_ABORTED_BY_CALLBACK ? "the request was given up"
+                                                           : failure(code, detail);
         return answer;
     }
     long status = 0;

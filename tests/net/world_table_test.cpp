@@ -175,6 +175,26 @@ TEST_F(ScoresService, TheExitWaitsBoundedForASendUnderWay) {
     EXPECT_EQ(kept(), std::vector<std::string>{"slow"});
 }
 
+#ifdef __linux__
+// The request still under way when the exit's wait runs out is ended, not left running
+// while the process ends: the sending thread is gone when finish returns.
+TEST_F(ScoresService, TheExitEndsASendStillUnderWay) {
+    delayMillis_ = 3000;
+    const auto threads = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+    };
+    std::this_thread::sleep_for(200ms);  // the server's threads started
+    const auto before = threads();
+    {
+        app::RunSender sender(url(), folder());
+        sender.send("slow");
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(sender.finish(100ms).size(), 1u);
+        EXPECT_EQ(threads(), before);
+    }
+}
+#endif
+
 TEST_F(ScoresService, TheTicketDealsTheSeedOnlyWithinItsSecond) {
     EXPECT_EQ(app::Ticket(url()).seed(), 18446744073709551615u);
     delayMillis_ = 1500;
