@@ -92,7 +92,7 @@ HttpAnswer request(const std::string& url, const std::string_view* body, const s
     }
     if (const CURLcode code = curl_easy_perform(e); code != CURLE_OK) {
         answer = HttpAnswer{};
-        answer.error = code == CURLE_WRITE_ERROR            ? "the answer is longer than the client reads"
+        answer.error = code == CURLE_WRITE_ERROR           ? "the answer is longer than the client reads"
                        : code == CURLE_ABORTED_BY_CALLBACK ? "the request was given up"
                                                            : failure(code, detail);
         return answer;

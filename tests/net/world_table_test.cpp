@@ -180,9 +180,7 @@ TEST_F(ScoresService, TheExitWaitsBoundedForASendUnderWay) {
 // while the process ends: the sending thread is gone when finish returns.
 TEST_F(ScoresService, TheExitEndsASendStillUnderWay) {
     delayMillis_ = 3000;
-    const auto threads = [] {
-        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
-    };
+    const auto threads = [] { return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()); };
     std::this_thread::sleep_for(200ms);  // the server's threads started
     const auto before = threads();
     {
