@@ -8,7 +8,8 @@
 //   c. the service's world table lists the run; ?run=ID plays it in the page, identical;
 //      odd and unknown ids are said in words;
 //   d. a run forged by hand (its score changed, its check sum made good) is refused,
-//      and the page says why.
+//      and the page says why;
+//   e. a run whose answer was lost, the page closed offline, is sent at the next visit.
 //   node world_test.mjs SITE_DIR SERVICE PICTURE
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -38,17 +39,17 @@ const serviceUrl = await new Promise((resolve, reject) => {
 });
 const stop = () => { scores.kill(); fs.rmSync(temporary, {recursive: true, force: true}); };
 
-// The proxy. While `cutNext` is set, the next run sent reaches the service, whose answer
-// is then thrown away: `cutNext` is called and the page's connection closed.
+// The proxy. While `cutting` is set, each run sent reaches the service, whose answer is
+// then thrown away: `cutting` is called and the page's connection closed. (Each one: the
+// browser may send a run again by itself when a connection it reused closes so.)
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
-let cutNext = null;
+let cutting = null;
 const runsPosted = [];
 const proxy = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://localhost');
   if (url.pathname === '/' || url.pathname === '/healthz' || url.pathname.startsWith('/api/')) {
-    const cut = request.method === 'POST' && url.pathname === '/api/runs' ? cutNext : null;
-    if (cut) cutNext = null;
+    const cut = request.method === 'POST' && url.pathname === '/api/runs' ? cutting : null;
     if (request.method === 'POST' && url.pathname === '/api/runs') runsPosted.push(cut ? 'cut' : 'answered');
     const onward = http.request(serviceUrl + request.url, {method: request.method, headers: request.headers}, (answer) => {
       const body = [];
@@ -132,13 +133,14 @@ try {
     // b. The table's Enter plays again; Always; the answer to the send is lost and the
     //    page goes offline meanwhile, then online again.
     await keys.press('Enter'); await sleep(1500);
-    cutNext = () => page.setOfflineMode(true);
+    cutting = () => page.setOfflineMode(true);
     if (await steps.playToTheTable(page, 'Bob', keys) &&
         await worldLine(/^Send this run to the world table\?$/, 'the offer after the second game')) {
       await page.click('#world [data-choice=always]');
       console.log('offline: ' + await worldLine(/^World table: not sent yet/, 'the run cut off from its answer'));
       const queued = await page.evaluate(() => Module.vexelWorld.queued().then(runs => runs.length));
       if (queued !== 1) fail(`${queued} runs wait to be sent, not 1`);
+      cutting = null;
       await page.setOfflineMode(false);
       console.log('online again: ' + await worldLine(/^World table: rank \d+ of \d+ /, 'the answer once online'));
       // Bob's game once, however often its run was sent (the service keeps the same bytes
@@ -147,7 +149,7 @@ try {
       const bobs = second.entries.filter(entry => entry.name === 'Bob');
       if (bobs.length !== 1) fail('the table after the second game: ' + JSON.stringify(second));
       entries = second.total;
-      if (runsPosted.join(' ') !== 'answered cut answered') fail('the runs the page posted: ' + runsPosted);
+      if (!/^answered (cut )+answered$/.test(runsPosted.join(' '))) fail('the runs the page posted: ' + runsPosted);
       if (await page.evaluate(() => Module.vexelWorld.queued().then(runs => runs.length)) !== 0) fail('a sent run is still queued');
       if (await page.evaluate(() => localStorage.getItem('vexel-world-send')) !== 'always') fail('Always is not kept');
     }
@@ -192,6 +194,26 @@ try {
     if (refused && !/diverged at pass \d+/.test(refused)) fail('the refusal does not say where the run diverged');
     if ((await table()).total !== entries) fail('the forged run changed the table');
   }
+
+  // e. A run whose answer is lost, the page closed while offline: the next visit sends it.
+  //    (A run the desktop program recorded, with one game of a name.)
+  const fixture = fs.readFileSync(path.resolve(path.dirname(new URL(import.meta.url).pathname), '../replays/game_to_end.rpl'));
+  const before = (await table()).total;
+  cutting = () => page.setOfflineMode(true);
+  await page.evaluate((bytes) => Module.vexelWorld.ended('kept', new Uint8Array(bytes)), Array.from(fixture));
+  await worldLine(/^World table: not sent yet/, 'the run cut off from its answer, before the page closes');
+  await page.close();
+  cutting = null;
+  const next = await browser.newPage();
+  next.on('pageerror', error => fail('the next visit: ' + error.message));
+  await next.goto(origin + '/play/');
+  let answer = '';
+  for (const end = Date.now() + 30000; Date.now() < end && !answer.startsWith('World table: rank'); await sleep(100))
+    answer = await next.evaluate(() => document.getElementById('world-words').textContent);
+  console.log('the next visit: ' + answer);
+  const fixtures = (await table()).entries.filter(entry => entry.name === 'Fixture').length;
+  if (!answer.startsWith('World table: rank') || fixtures !== 1 || (await table()).total !== before + 1)
+    fail(`the next visit did not send the kept run once: ${fixtures} entries of it, the page says ${JSON.stringify(answer)}`);
 } finally {
   await browser.close();
   proxy.close();
