@@ -98,7 +98,7 @@ web: deps-web
 	cmake -S . -B build-web-tools $(CONFIGURE) -DVEXEL_TOOLS_ONLY=ON
 	cmake --build build-web-tools -j $(JOBS) --target web-tools
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVEXEL_WERROR=$(WERROR) \
-	  -DVEXEL_WEB_TOOLS_DIR=$(CURDIR)/build-web-tools/web-tools -DVEXEL_SCORES_URL=$(SCORES_URL)
+	  -DVEXEL_WEB_TOOLS_DIR=$(CURDIR)/build-web-tools/web-tools "-DVEXEL_SCORES_URL=$(SCORES_URL)"
 	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS) --target site
 
 # The web build in Debian's headless Chromium, driven by puppeteer-core from npm; the

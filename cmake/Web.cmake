@@ -28,7 +28,7 @@ set(VEXEL_SCORES_URL "" CACHE STRING "The scores service's address for the page 
 if(NOT VEXEL_SCORES_URL STREQUAL "" AND NOT VEXEL_SCORES_URL MATCHES "^https?://[A-Za-z0-9._~:/?#@!$&()*+,;=%-]+$")
   message(FATAL_ERROR "SCORES_URL must be an http:// or https:// address, not '${VEXEL_SCORES_URL}'")
 endif()
-configure_file(platform/web/config.js ${VEXEL_SITE}/config.js @ONLY)
+configure_file(platform/web/config.js.in ${VEXEL_SITE}/config.js @ONLY)
 # The page's scripts, one for each concern, in the order index.html loads them: after
 # facts.js and config.js, before the program; this list is the one that names them.
 set(VEXEL_PAGE_SCRIPTS page.js keys.js touch.js pads.js replays.js sound.js files.js world.js offline.js)

@@ -90,7 +90,7 @@ Module.vexelFolder = {
   // The game's write: true once the file is committed, whole. The table is written when
   // a game has ended with a name entered, which the world table waits for (world.js).
   store: function (name, contents) {
-    if (name === 'vexel.his') Module.vexelWorld.tableWrote();
+    if (name === VexelFacts.highScoreFile) Module.vexelWorld.tableWrote();
     return this.put(name, contents);
   },
   put: async function (name, contents) {
