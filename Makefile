@@ -94,18 +94,25 @@ screenshots: build
 # manifest.webmanifest and the icons; each but the icons also as .gz and .br). The
 # picture file, the page's facts and the icons come from tools built for this machine,
 # which need nothing but a compiler and libpng.
+# SCORES_URL names the world table's service the page talks to (https://scores.example);
+# empty, the page's own origin (/api/ there). It goes into the page's config.js alone.
 WEB_SITE = build-web/site
+SCORES_URL ?=
 web: deps-web
 	cmake -S . -B build-web-tools $(CONFIGURE) -DVEXEL_TOOLS_ONLY=ON
 	cmake --build build-web-tools -j $(JOBS) --target web-tools
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVEXEL_WERROR=$(WERROR) \
-	  -DVEXEL_WEB_TOOLS_DIR=$(CURDIR)/build-web-tools/web-tools
-	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS) --target vexel
+	  -DVEXEL_WEB_TOOLS_DIR=$(CURDIR)/build-web-tools/web-tools "-DVEXEL_SCORES_URL=$(SCORES_URL)"
+	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS) --target site
 
-# The web build in Debian's headless Chromium, driven by puppeteer-core from npm.
+# The web build in Debian's headless Chromium, driven by puppeteer-core from npm; the
+# world table's test runs the scores service of $(BUILD), built here when missing.
 web-test: web
 	cd tests/web && npm ci --no-audit --no-fund
-	VEXEL_DESKTOP=$(CURDIR)/$(BUILD)/vexel tests/web/run_web_test.sh $(WEB_SITE)
+	[ -x $(BUILD)/service/vexel-scores ] || { cmake -S . -B $(BUILD) $(CONFIGURE) -DVEXEL_TESTS=ON && \
+	  cmake --build $(BUILD) -j $(JOBS) --target vexel-scores; }
+	VEXEL_DESKTOP=$(CURDIR)/$(BUILD)/vexel VEXEL_SCORES=$(CURDIR)/$(BUILD)/service/vexel-scores \
+	  VEXEL_PICTURE=$(CURDIR)/build-web-tools/web-tools/vexel.pic tests/web/run_web_test.sh $(WEB_SITE)
 
 # The web build measured in headless Chromium: the count-down's speed, the passes and
 # the processor time of the browser on each screen.

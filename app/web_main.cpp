@@ -62,6 +62,8 @@ namespace {
 // The page's side is JavaScript, which clang-format would lay out as C++.
 // clang-format off
 EM_JS(void, pageEnded, (), { Module.vexelEnded(); });
+// A run starts: the world table's ticket for it is asked for, unless it is on its way.
+EM_JS(void, pageRunStarts, (), { Module.vexelWorld.runStarts(); });
 // Where the page put the replay file it was handed, in its memory (0 when none waits);
 // from now on the page no longer asks the run to end.
 EM_JS(int, pageOpenedReplay, (char* path, int size), {
@@ -126,6 +128,7 @@ int main() {
     WebFiles folder;
     for (;;) {
         platform::keyBuffer.clear();
+        pageRunStarts();
         lastRun = replay::recordRun(backend, folder, app::theGame(), {}, &runSoFar).replay;
         std::string replay = openedReplay();
         if (replay.empty()) {

@@ -22,11 +22,18 @@ foreach(path ${VEXEL_SHIPPED_PATHS})
   configure_file(${path} ${VEXEL_WEB_SHIPPED}/${name} COPYONLY)
 endforeach()
 configure_file(${VEXEL_WEB_TOOLS_DIR}/facts.js ${VEXEL_SITE}/facts.js COPYONLY)
+# Where the page finds the world table's service (make web SCORES_URL=...): written into
+# config.js, so another address changes the page's files and sw.js, not the program.
+set(VEXEL_SCORES_URL "" CACHE STRING "The scores service's address for the page (empty: its own origin)")
+if(NOT VEXEL_SCORES_URL STREQUAL "" AND NOT VEXEL_SCORES_URL MATCHES "^https?://[A-Za-z0-9._~:/?#@!$&()*+,;=%-]+$")
+  message(FATAL_ERROR "SCORES_URL must be an http:// or https:// address, not '${VEXEL_SCORES_URL}'")
+endif()
+configure_file(platform/web/config.js.in ${VEXEL_SITE}/config.js @ONLY)
 # The page's scripts, one for each concern, in the order index.html loads them: after
-# facts.js, before the program; this list is the one that names them.
-set(VEXEL_PAGE_SCRIPTS page.js keys.js touch.js pads.js replays.js sound.js files.js offline.js)
+# facts.js and config.js, before the program; this list is the one that names them.
+set(VEXEL_PAGE_SCRIPTS page.js keys.js touch.js pads.js replays.js sound.js files.js world.js offline.js)
 set(VEXEL_PAGE_SCRIPT_TAGS "")
-foreach(script facts.js ${VEXEL_PAGE_SCRIPTS} vexel.js)
+foreach(script facts.js config.js ${VEXEL_PAGE_SCRIPTS} vexel.js)
   string(APPEND VEXEL_PAGE_SCRIPT_TAGS "<script src=\"${script}\"></script>\n")
 endforeach()
 string(STRIP "${VEXEL_PAGE_SCRIPT_TAGS}" VEXEL_PAGE_SCRIPT_TAGS)
@@ -39,23 +46,25 @@ foreach(icon ${VEXEL_WEB_ICONS})
   configure_file(${VEXEL_WEB_TOOLS_DIR}/${icon} ${VEXEL_SITE}/${icon} COPYONLY)
 endforeach()
 target_link_options(vexel PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[pageSleep,pageWaitForReplay,pageFetchFile,pageStoreFile,pageLockFolder] -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=33554432 -sABORTING_MALLOC=0
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[pageSleep,pageWaitForReplay,pageFetchFile,pageStoreFile,pageLockFolder,pageSeed] -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=33554432 -sABORTING_MALLOC=0
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
   --preload-file ${VEXEL_WEB_SHIPPED}@/shipped)
 
-# The service worker (sw.js) that keeps the site for playing offline, written after each
-# link from the files of the site as they are then. A change to any of them, or to what
-# goes into vexel.data, links again, so sw.js never names the files of an older build.
-set(VEXEL_SITE_FILES index.html facts.js ${VEXEL_PAGE_SCRIPTS} manifest.webmanifest ${VEXEL_WEB_ICONS}
+# The service worker (sw.js) that keeps the site for playing offline, written from the
+# files of the site as they are after each link or change of the page's files, so sw.js
+# never names the files of an older build. What goes into vexel.data links again; the
+# page's own files (config.js among them) only write sw.js again.
+set(VEXEL_SITE_FILES index.html facts.js config.js ${VEXEL_PAGE_SCRIPTS} manifest.webmanifest ${VEXEL_WEB_ICONS}
     vexel.js vexel.wasm vexel.data)
 set(VEXEL_SITE_SOURCES ${PROJECT_SOURCE_DIR}/platform/web/service_worker.js ${PROJECT_SOURCE_DIR}/cmake/ServiceWorker.cmake)
-foreach(name index.html facts.js ${VEXEL_PAGE_SCRIPTS} manifest.webmanifest ${VEXEL_WEB_ICONS})
+foreach(name index.html facts.js config.js ${VEXEL_PAGE_SCRIPTS} manifest.webmanifest ${VEXEL_WEB_ICONS})
   list(APPEND VEXEL_SITE_SOURCES ${VEXEL_SITE}/${name})
 endforeach()
+set(VEXEL_SHIPPED_SOURCES "")
 foreach(name ${VEXEL_SHIPPED_FILES})
-  list(APPEND VEXEL_SITE_SOURCES ${VEXEL_WEB_SHIPPED}/${name})
+  list(APPEND VEXEL_SHIPPED_SOURCES ${VEXEL_WEB_SHIPPED}/${name})
 endforeach()
-set_property(TARGET vexel APPEND PROPERTY LINK_DEPENDS ${VEXEL_SITE_SOURCES})
+set_property(TARGET vexel APPEND PROPERTY LINK_DEPENDS ${VEXEL_SHIPPED_SOURCES})
 # Then every file of the site but the icons (PNG is compressed already) is written again
 # beside itself, compressed with gzip and with brotli, for a server that sends a file's
 # compressed copy to a browser that takes it (the README has the lines for nginx).
@@ -67,11 +76,13 @@ foreach(name ${VEXEL_SITE_FILES})
     list(APPEND VEXEL_SITE_COMPRESSED ${name})
   endif()
 endforeach()
-add_custom_command(TARGET vexel POST_BUILD
+add_custom_command(OUTPUT ${VEXEL_SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${VEXEL_SITE} -DTEMPLATE=${PROJECT_SOURCE_DIR}/platform/web/service_worker.js
           -P ${PROJECT_SOURCE_DIR}/cmake/ServiceWorker.cmake -- ${VEXEL_SITE_FILES}
   COMMAND ${VEXEL_GZIP} -9 -n -k -f ${VEXEL_SITE_COMPRESSED}
   COMMAND ${VEXEL_BROTLI} -q 11 -k -f ${VEXEL_SITE_COMPRESSED}
+  DEPENDS vexel ${VEXEL_SITE_SOURCES}
   WORKING_DIRECTORY ${VEXEL_SITE}
   COMMENT "Writing the service worker of the site, and the site's files compressed"
   VERBATIM)
+add_custom_target(site ALL DEPENDS ${VEXEL_SITE}/sw.js)

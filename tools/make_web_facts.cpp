@@ -90,10 +90,14 @@ std::string facts() {
            "  shippedOnce: [" +
            shipped(true) +
            "],\n"
-           "  // The files the game writes.\n"
+           "  // The files the game writes; the high-score table among them, written when a game\n"
+           "  // has ended with a name entered.\n"
            "  writtenFiles: [" +
            written +
            "],\n"
+           "  highScoreFile: '" +
+           highScoreFileName +
+           "',\n"
            "  // Milliseconds of silence after a tone before the sound is suspended.\n"
            "  silenceGap: " +
            std::to_string(platform::silenceGapMicros / 1000) +

@@ -75,7 +75,7 @@ Module.vexelFolder = {
     for (const [path, entry] of entries) {
       const name = path.slice(path.lastIndexOf('/') + 1);
       if (path === '/vexel/' + name && this.kept(name) && entry && entry.contents instanceof Uint8Array)
-        await this.store(name, entry.contents);
+        await this.put(name, entry.contents);
     }
   },
   // The file as IndexedDB holds it now, into the folder; the folder's copy stays when
@@ -87,8 +87,13 @@ Module.vexelFolder = {
       if (contents instanceof Uint8Array) FS.writeFile('/vexel/' + name, contents);
     } catch (error) { this.warn(error); }
   },
-  // True once the file is committed, whole.
-  store: async function (name, contents) {
+  // The game's write: true once the file is committed, whole. The table is written when
+  // a game has ended with a name entered, which the world table waits for (world.js).
+  store: function (name, contents) {
+    if (name === VexelFacts.highScoreFile) Module.vexelWorld.tableWrote();
+    return this.put(name, contents);
+  },
+  put: async function (name, contents) {
     try {
       await this.transact('readwrite', function (store) { return store.put(contents, name); });
       return true;

@@ -17,10 +17,11 @@ Module.vexelReplays = {
     status.textContent = text.trim().split('\n').join(' \u00b7 ');
     status.className = verdict || '';
   },
-  // The game went to sleep: a download waiting for this moment is served once the game
-  // has given the page back.
-  slept: function () {
+  // The game went to sleep (`forKey`: to wait for a key, or it has ended): a download
+  // waiting for this moment is served once the game has given the page back.
+  slept: function (forKey) {
     this.asleep = true;
+    if (forKey !== false) Module.vexelWorld.gameWaits();
     if (this.wanted.length > 0) Promise.resolve().then(function () { Module.vexelReplays.serve(); });
   },
   woke: function () { this.asleep = false; },

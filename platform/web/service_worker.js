@@ -52,7 +52,8 @@ self.addEventListener('activate', (event) => event.waitUntil(caches.keys().then(
   names.filter((name) => name.startsWith(prefix) && name !== cacheName).map((name) => caches.delete(name))))));
 
 // The name of the site's file a request asks for (the folder itself is index.html; the
-// query is not looked at), or null for anything else, which goes to the network.
+// query is not looked at), or null for anything else, which goes to the network and is
+// never cached: the world table's answers (/api/) among them.
 function siteFileOf(request) {
   const url = new URL(request.url);
   if (request.method !== 'GET' || !url.href.startsWith(scope)) return null;

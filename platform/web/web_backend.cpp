@@ -92,7 +92,7 @@ EM_JS(void, pageSleep, (double millis, int wakeOnKey), {
             Module.vexelReplays.woke();
             wakeUp();
         };
-        Module.vexelReplays.slept();
+        Module.vexelReplays.slept(millis < 0 && wakeOnKey !== 0);
         if (wakeOnKey) Module.vexelWake = finish;
         if (Module.vexelHiddenAt !== null && millis >= 0) Module.vexelShown = finish;
         else if (millis >= 0) setTimeout(finish, millis);
@@ -127,10 +127,16 @@ EM_JS(int, localTime, (double atMicros), {
            Math.floor(now.getMilliseconds() / 10);
 });
 
-EM_JS(double, pageSeed, (), {
-    const words = new Uint32Array(2);
-    crypto.getRandomValues(words);
-    return words[0] * 4294967296 + words[1];
+// The run's seed, its higher half first: the world table's ticket when it came in time,
+// else drawn here (world.js); the page is given back while the ticket is awaited.
+EM_JS(void, pageSeed, (std::uint32_t* halves), {
+    Asyncify.handleSleep(wakeUp => {
+        Module.vexelWorld.seed(seed => {
+            HEAPU32[halves >> 2] = seed[0];
+            HEAPU32[(halves >> 2) + 1] = seed[1];
+            wakeUp();
+        });
+    });
 });
 // clang-format on
 
@@ -276,6 +282,10 @@ TimeOfDay WebBackend::timeOfDay() {
             static_cast<std::uint16_t>(hundredths / 100 % 60), static_cast<std::uint16_t>(hundredths % 100)};
 }
 
-std::uint64_t WebBackend::randomSeed() { return static_cast<std::uint64_t>(pageSeed()); }
+std::uint64_t WebBackend::randomSeed() {
+    std::uint32_t halves[2] = {};
+    pageSeed(halves);
+    return std::uint64_t{halves[0]} << 32 | halves[1];
+}
 
 }  // namespace vexel::platform

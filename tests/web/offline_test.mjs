@@ -319,9 +319,12 @@ try {
   const lacking = await context.newPage();
   const said = [];
   lacking.on('pageerror', error => said.push(error.message));
-  // (Chromium's hint about the test's own reads of the canvas aside.)
+  // (Chromium's hint about the test's own reads of the canvas aside, and its note of the
+  // page's look for a world table's service at its origin, which this server has not.)
   lacking.on('console', message => {
-    if (['error', 'warn'].includes(message.type()) && !message.text().startsWith('Canvas2D')) said.push(message.text());
+    const service = /\/(api\/tickets|healthz)$/.test(message.location()?.url || '');
+    if (['error', 'warn'].includes(message.type()) && !message.text().startsWith('Canvas2D') && !service)
+      said.push(message.text());
   });
   await lacking.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
   await lacking.goto(url);

@@ -70,6 +70,7 @@ const layoutFaults = (page) => page.evaluate(() => {
   if (page.scrollWidth > innerWidth || page.scrollHeight > innerHeight)
     faults.push(`the page needs ${page.scrollWidth} x ${page.scrollHeight} px`);
   for (const control of document.querySelectorAll('.touch button, #bar button, #bar select')) {
+    if (control.offsetParent === null) continue;  // not shown
     const at = box(control), name = control.getAttribute('aria-label') || control.textContent.trim().slice(0, 20);
     if (overlap(at, screen)) faults.push(`${name} lies over the picture`);
     if (at.left < 0 || at.top < 0 || at.right > innerWidth || at.bottom > innerHeight) faults.push(`${name} is off the screen`);
@@ -100,6 +101,11 @@ for (const [what, device, typing] of devices) {
               (layout.faults.length ? '; ' + layout.faults.join('; ') : ''));
   layout.faults.forEach(fault => fail(`${what}: ${fault}`));
   if (device.viewport.width < 640 && layout.width >= 640) fail(`${what}: the picture is not shrunk`);
+  // The world table's offer, as a game's end shows it, takes a line of its own.
+  await page.evaluate(() => Module.vexelWorld.show('Send this run to the world table?', true));
+  const offered = await layoutFaults(page);
+  offered.faults.forEach(fault => fail(`${what}, with the world table's offer: ${fault}`));
+  await page.evaluate(() => Module.vexelWorld.show(''));
   const name = 'Tap' + what.split(' ')[1].slice(0, 1).toUpperCase() + (device.viewport.isLandscape ? 'S' : 'U');
   if (typing && await steps.openToStartMenu(page, taps)) {
     await taps.press('Enter'); await sleep(400); await taps.press(' '); await sleep(1000);

@@ -138,6 +138,9 @@ if (await openToStartMenu()) {
   if (await playToTheTable('Web')) {
     await sleep(2000);  // the table's frame zooms in for almost two seconds
     await showsTheGame('the high-score table');
+    // No scores service at this page's origin: the page offers no world table.
+    if (await page.evaluate(() => document.getElementById('world').style.display !== 'none'))
+      fail('the page offers to send the run with no service to send it to');
     // The table is kept in IndexedDB: after a reload the game folder still holds it.
     await sleep(500);
     await page.reload();
