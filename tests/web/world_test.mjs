@@ -27,7 +27,7 @@ const steps = gameSteps(fail);
 // The service, on port 0: it prints the address it took.
 const temporary = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-world-'));
 const scores = spawn(service, ['--listen', '127.0.0.1:0', '--database', path.join(temporary, 'scores.db'),
-                               '--picture', picture, '--workers', '2'], {stdio: ['ignore', 'pipe', 'inherit']});
+                               '--picture', picture, '--workers', '2', '--game', '/play/'], {stdio: ['ignore', 'pipe', 'inherit']});
 const serviceUrl = await new Promise((resolve, reject) => {
   let said = '';
   scores.stdout.on('data', (chunk) => {
@@ -142,12 +142,15 @@ try {
       if (queued !== 1) fail(`${queued} runs wait to be sent, not 1`);
       cutting = null;
       await page.setOfflineMode(false);
-      console.log('online again: ' + await worldLine(/^World table: rank \d+ of \d+ /, 'the answer once online'));
-      // Bob's game once, however often its run was sent (the service keeps the same bytes
-      // once; Alice's game in the longer run is the service's to tell from the first).
+      console.log('online again: ' + await worldLine(/^World table: rank \d+ of 2 \(ranked\)$/, 'the answer once online'));
+      // Each game once, however often its run was sent (the service keeps the same bytes
+      // once, and Alice's game again in the longer run of the same session once), and the
+      // longer run of the ticket's session still ranked.
       const second = await table();
-      const bobs = second.entries.filter(entry => entry.name === 'Bob');
-      if (bobs.length !== 1) fail('the table after the second game: ' + JSON.stringify(second));
+      const named = name => second.entries.filter(entry => entry.name === name);
+      if (second.total !== 2 || named('Bob').length !== 1 || named('Alice').length !== 1 ||
+          !second.entries.every(entry => entry.ranked))
+        fail('the table after the second game: ' + JSON.stringify(second));
       entries = second.total;
       if (!/^answered (cut )+answered$/.test(runsPosted.join(' '))) fail('the runs the page posted: ' + runsPosted);
       if (await page.evaluate(() => Module.vexelWorld.queued().then(runs => runs.length)) !== 0) fail('a sent run is still queued');
@@ -155,15 +158,17 @@ try {
     }
   }
 
-  // c. The world table of the service, and Bob's run (both games) watched from it.
+  // c. The world table of the service, and Bob's run (both games) watched from it: its
+  // "watch" link opens the game's page with the run.
   await page.goto(origin + '/');
   const listed = await page.evaluate(() => Array.from(document.querySelectorAll('tr'), row => row.textContent +
-    ' ' + (row.querySelector('a[href*="/api/runs/"]')?.getAttribute('href') || '')));
+    ' ' + (row.querySelector('a[href*="/api/runs/"]')?.getAttribute('href') || '') +
+    ' ' + (row.querySelector('a[href*="?run="]')?.getAttribute('href') || '')));
   const bob = listed.find(row => row.includes('Bob'));
   const id = bob && bob.match(/\/api\/runs\/([0-9a-f]{64})/)?.[1];
-  if (!id) fail('the world table lists no run of Bob: ' + JSON.stringify(listed));
+  if (!id || !bob.includes(`/play/?run=${id}`)) fail('the world table lists no run of Bob to watch: ' + JSON.stringify(listed));
   else {
-    await page.goto(`${origin}/play/?run=${id}`);
+    await Promise.all([page.waitForNavigation(), page.evaluate(run => document.querySelector(`a[href="/play/?run=${run}"]`).click(), id)]);
     const watched = await verdict();
     console.log('the run watched from the world table: ' + watched.text);
     if (watched.kind !== 'identical' || !/identical: 2 games/.test(watched.text)) fail('the run did not play identical');
