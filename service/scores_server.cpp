@@ -262,6 +262,8 @@ struct ScoresServer::Impl {
         const auto& allowed = settings.allowedOrigins;
         if (origin.empty() || std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) return false;
         response.set_header("Access-Control-Allow-Origin", origin);
+        // The page waits as long as a refusal (429, 503, 507) asks before it sends again.
+        response.set_header("Access-Control-Expose-Headers", "Retry-After");
         return true;
     }
 

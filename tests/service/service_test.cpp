@@ -481,8 +481,10 @@ TEST_F(ServiceTest, OnlyTheOriginsAllowedGetCorsHeaders) {
     start({"--allow-origin", "https://vexel.example", "--allow-origin", "http://localhost:8000"});
     const std::string preflight =
         "Access-Control-Allow-Headers: Content-Type\nAccess-Control-Allow-Methods: GET, POST\n"
-        "Access-Control-Allow-Origin: https://vexel.example\nAccess-Control-Max-Age: 600\nVary: Origin\n";
-    const std::string allowed = "Access-Control-Allow-Origin: https://vexel.example\nVary: Origin\n";
+        "Access-Control-Allow-Origin: https://vexel.example\nAccess-Control-Expose-Headers: Retry-After\n"
+        "Access-Control-Max-Age: 600\nVary: Origin\n";
+    const std::string allowed =
+        "Access-Control-Allow-Origin: https://vexel.example\nAccess-Control-Expose-Headers: Retry-After\nVary: Origin\n";
     const std::string run = fixture("game_to_end.rpl");
     const struct {
         const char* method;
@@ -497,7 +499,7 @@ TEST_F(ServiceTest, OnlyTheOriginsAllowedGetCorsHeaders) {
         {"POST", "/api/runs", "https://vexel.example", run, 201, allowed},
         {"POST", "/api/tickets", "https://vexel.example", "", 201, allowed},
         {"GET", "/api/scores", "http://localhost:8000", "", 200,
-         "Access-Control-Allow-Origin: http://localhost:8000\nVary: Origin\n"},
+         "Access-Control-Allow-Origin: http://localhost:8000\nAccess-Control-Expose-Headers: Retry-After\nVary: Origin\n"},
         {"GET", "/api/runs/" + std::string(64, 'a'), "https://vexel.example", "", 404, allowed},
         {"OPTIONS", "/api/runs", "https://evil.example", "", 204, "Vary: Origin\n"},
         {"GET", "/api/scores", "https://evil.example", "", 200, "Vary: Origin\n"},
