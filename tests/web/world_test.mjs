@@ -9,7 +9,10 @@
 //      odd and unknown ids are said in words;
 //   d. a run forged by hand (its score changed, its check sum made good) is refused,
 //      and the page says why;
-//   e. a run whose answer was lost, the page closed offline, is sent at the next visit.
+//   e. a run whose answer was lost, the page closed offline, is sent at the next visit;
+//   f. the page served from another origin, naming the service's address in its config.js
+//      (as make web SCORES_URL=... writes it), which the service allows (--allow-origin):
+//      its ticket and its send reach the service across origins.
 //   node world_test.mjs SITE_DIR SERVICE PICTURE
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -24,10 +27,21 @@ let failed = false;
 const fail = (what) => { console.log('FAIL: ' + what); failed = true; };
 const steps = gameSteps(fail);
 
+// The site alone at another origin, its config.js naming the service (set once it runs).
+let elsewhereConfig = '';
+const elsewhere = http.createServer((request, response) => {
+  if (new URL(request.url, 'http://localhost').pathname === '/play/config.js') {
+    response.writeHead(200, {'Content-Type': 'text/javascript'}).end(elsewhereConfig);
+  } else serveSite(request, response);
+});
+await new Promise(resolve => elsewhere.listen(0, '127.0.0.1', resolve));
+const elsewhereOrigin = `http://127.0.0.1:${elsewhere.address().port}`;
+
 // The service, on port 0: it prints the address it took.
 const temporary = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-world-'));
 const scores = spawn(service, ['--listen', '127.0.0.1:0', '--database', path.join(temporary, 'scores.db'),
-                               '--picture', picture, '--workers', '2', '--game', '/play/'], {stdio: ['ignore', 'pipe', 'inherit']});
+                               '--picture', picture, '--workers', '2', '--game', '/play/',
+                               '--allow-origin', elsewhereOrigin], {stdio: ['ignore', 'pipe', 'inherit']});
 const serviceUrl = await new Promise((resolve, reject) => {
   let said = '';
   scores.stdout.on('data', (chunk) => {
@@ -37,6 +51,7 @@ const serviceUrl = await new Promise((resolve, reject) => {
   });
   scores.on('exit', (code) => reject(new Error(`the service ended with ${code}: ${said}`)));
 });
+elsewhereConfig = `var VexelConfig = {scores: '${serviceUrl}'};`;
 const stop = () => { scores.kill(); fs.rmSync(temporary, {recursive: true, force: true}); };
 
 // The proxy. While `cutting` is set, each run sent reaches the service, whose answer is
@@ -67,6 +82,11 @@ const proxy = http.createServer((request, response) => {
     request.pipe(onward);
     return;
   }
+  serveSite(request, response);
+});
+// The site's files under /play/.
+function serveSite(request, response) {
+  const url = new URL(request.url, 'http://localhost');
   const name = url.pathname === '/play/' ? 'index.html' : url.pathname.slice('/play/'.length);
   const file = path.join(site, name);
   if (!url.pathname.startsWith('/play/') || name.includes('/') || !fs.existsSync(file)) {
@@ -75,7 +95,7 @@ const proxy = http.createServer((request, response) => {
   }
   response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
   response.end(fs.readFileSync(file));
-});
+}
 await new Promise(resolve => proxy.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${proxy.address().port}`;
 const table = async () => (await fetch(origin + '/api/scores')).json();
@@ -91,12 +111,12 @@ await page.evaluateOnNewDocument(() => document.addEventListener('DOMContentLoad
   if (speed) speed.value = '8';
 }));
 const keys = keyboardOf(page);
-const worldSays = () => page.evaluate(() => [document.getElementById('world-words').textContent,
+const worldSays = (on) => on.evaluate(() => [document.getElementById('world-words').textContent,
                                              document.getElementById('world').className]);
-async function worldLine(pattern, what, seconds = 30) {
+async function worldLine(pattern, what, seconds = 30, on = page) {
   let said = [];
   for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
-    said = await worldSays();
+    said = await worldSays(on);
     if (pattern.test(said[0])) return said[0];
   }
   fail(`${what}: the world table's line says ${JSON.stringify(said)}`);
@@ -219,9 +239,30 @@ try {
   const fixtures = (await table()).entries.filter(entry => entry.name === 'Fixture').length;
   if (!answer.startsWith('World table: rank') || fixtures !== 1 || (await table()).total !== before + 1)
     fail(`the next visit did not send the kept run once: ${fixtures} entries of it, the page says ${JSON.stringify(answer)}`);
+
+  // f. The page at another origin, the service named in its config.js and allowing it.
+  const far = await browser.newPage();
+  far.on('pageerror', error => fail('the page at another origin: ' + error.message));
+  await far.goto(elsewhereOrigin + '/play/');
+  try {
+    await far.waitForFunction(() => Module.vexelWorld.service, {timeout: 20000});
+  } catch (error) {
+    fail('the page at another origin reached no service: ' + error.message);
+  }
+  const allowed = (await far.evaluate(() => Module.vexelWorld.url('/api/tickets'))).startsWith(serviceUrl);
+  if (!allowed) fail('the page at another origin does not name the service');
+  await far.evaluate((bytes) => Module.vexelWorld.ended('far', new Uint8Array(bytes)), Array.from(fixture));
+  if (await worldLine(/^Send this run to the world table\?$/, 'the offer at another origin', 30, far))
+    await far.click('#world [data-choice=send]');
+  let farAnswer = '';
+  for (const end = Date.now() + 30000; Date.now() < end && !farAnswer.startsWith('World table: rank'); await sleep(100))
+    farAnswer = await far.evaluate(() => document.getElementById('world-words').textContent);
+  console.log('the page at another origin: ' + farAnswer);
+  if (!farAnswer.startsWith('World table: rank')) fail('the page at another origin got no answer to its run');
 } finally {
   await browser.close();
   proxy.close();
+  elsewhere.close();
   stop();
 }
 process.exit(failed ? 1 : 0);
