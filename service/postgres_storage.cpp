@@ -25,6 +25,7 @@ CREATE INDEX IF NOT EXISTS tickets_seed ON tickets (seed);
 ALTER TABLE entries ADD COLUMN IF NOT EXISTS step BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE tickets ADD COLUMN IF NOT EXISTS holder TEXT;
 CREATE INDEX IF NOT EXISTS runs_seed ON runs (seed);
+CREATE INDEX IF NOT EXISTS entries_step ON entries (step);
 )";
 
 constexpr const char* entryColumns = "run, game, name, score, lines, level, played, duration, ranked, step";
@@ -50,7 +51,8 @@ const std::vector<Prepared>& statements() {
         {"add_entry",
          std::string("INSERT INTO entries (") + entryColumns + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"},
         {"of_seed", std::string("SELECT ") + entryColumns +
-                        " FROM entries WHERE run IN (SELECT id FROM runs WHERE seed = $1) ORDER BY run, game"},
+                        " FROM entries WHERE step = $2 AND game = $3 AND score = $4 AND name = $5"
+                        " AND run IN (SELECT id FROM runs WHERE seed = $1) ORDER BY run LIMIT 1"},
         {"ticket_of", "SELECT id, seed, issued FROM tickets WHERE seed = $1 AND NOT used ORDER BY issued FOR UPDATE"},
         {"held_ticket", "SELECT id, seed, issued, holder FROM tickets WHERE seed = $1 AND holder IS NOT NULL FOR UPDATE"},
         {"use_ticket", "UPDATE tickets SET used = true, holder = $2 WHERE id = $1"},
@@ -289,8 +291,7 @@ private:
 
     // The ticket that ranks the run, if any: the unused one of its seed, or the one an
     // earlier run of its session holds.
-    static std::optional<Ticket> rankingTicket(Session& session, const StoredRun& run, const std::vector<Entry>& ofSeed,
-                                               const SessionEntries& games) {
+    static std::optional<Ticket> rankingTicket(Session& session, const StoredRun& run, const SessionEntries& games) {
         const Parameters seed = Parameters().number(static_cast<std::int64_t>(run.seed));
         const Result unused = session.run("ticket_of", seed);
         for (int row = 0; row < PQntuples(unused.get()); ++row)
@@ -298,8 +299,8 @@ private:
         const Result held = session.run("held_ticket", seed);
         for (int row = 0; row < PQntuples(held.get()); ++row) {
             const Ticket ticket = ticketAt(held.get(), row);
-            if (continuesSession(entriesOf(ofSeed, PQgetvalue(held.get(), row, 3)), games) && ticketRanks(ticket, run))
-                return ticket;
+            const Result holder = session.run("entries_of", Parameters().text(PQgetvalue(held.get(), row, 3)));
+            if (continuesSession(entriesIn(holder.get()), games) && ticketRanks(ticket, run)) return ticket;
         }
         return std::nullopt;
     }
@@ -319,14 +320,28 @@ private:
         }
     }
 
+    // The kept entries of the run's seed that are one of its games (at most one a game).
+    static std::vector<Entry> entriesOfSeed(Session& session, const StoredRun& run) {
+        std::vector<Entry> entries;
+        for (const Entry& game : run.entries) {
+            const Result found = session.run("of_seed", Parameters()
+                                                            .number(static_cast<std::int64_t>(run.seed))
+                                                            .number(game.endStep)
+                                                            .number(game.game)
+                                                            .number(game.score)
+                                                            .text(game.name));
+            const std::vector<Entry> same = entriesIn(found.get());
+            entries.insert(entries.end(), same.begin(), same.end());
+        }
+        return entries;
+    }
+
     static AddedRun addSteps(Session& session, const StoredRun& run) {
         const Parameters id = Parameters().text(run.id);
         if (PQntuples(session.run("run_known", id).get()) > 0)
             return {false, entriesIn(session.run("entries_of", id).get())};
-        const std::vector<Entry> ofSeed = entriesIn(
-            session.run("of_seed", Parameters().number(static_cast<std::int64_t>(run.seed))).get());
-        SessionEntries games = sessionEntries(run, ofSeed);
-        const std::optional<Ticket> ticket = rankingTicket(session, run, ofSeed, games);
+        SessionEntries games = sessionEntries(run, entriesOfSeed(session, run));
+        const std::optional<Ticket> ticket = rankingTicket(session, run, games);
         // The run holds the ticket from now on when it adds games of its own.
         if (ticket && !games.added.empty()) session.run("use_ticket", Parameters().text(ticket->id).text(run.id));
         session.run("add_run", Parameters()

@@ -34,7 +34,8 @@ const struct {
     {"tickets", "holder", "TEXT"},
 };
 
-constexpr const char* lateIndexes = "CREATE INDEX IF NOT EXISTS runs_seed ON runs (seed);";
+constexpr const char* lateIndexes =
+    "CREATE INDEX IF NOT EXISTS runs_seed ON runs (seed); CREATE INDEX IF NOT EXISTS entries_step ON entries (step);";
 
 // The error of the last call on `db`, thrown: no space for the store as StorageFull,
 // else as StorageUnavailable. A full disk is SQLITE_FULL; a file past the size it may
@@ -244,7 +245,8 @@ private:
         addEntry_.emplace(db,
                           ("INSERT INTO entries (" + columns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)").c_str());
         ofSeed_.emplace(db, ("SELECT " + columns +
-                             " FROM entries WHERE run IN (SELECT id FROM runs WHERE seed = ?1) ORDER BY run, game")
+                             " FROM entries WHERE step = ?2 AND game = ?3 AND score = ?4 AND name = ?5"
+                             " AND run IN (SELECT id FROM runs WHERE seed = ?1) ORDER BY run LIMIT 1")
                                 .c_str());
         ticketOf_.emplace(db, "SELECT id, seed, issued FROM tickets WHERE seed = ?1 AND used = 0 ORDER BY issued");
         heldTicket_.emplace(db, "SELECT id, seed, issued, holder FROM tickets WHERE seed = ?1 AND holder IS NOT NULL");
@@ -260,18 +262,21 @@ private:
         return entries;
     }
 
-    std::vector<Entry> entriesOfSeed(std::uint64_t seed) {
-        Using use{*ofSeed_};
-        ofSeed_->number(1, static_cast<std::int64_t>(seed));
+    // The kept entries of the run's seed that are one of its games (at most one a game).
+    std::vector<Entry> entriesOfSeed(const StoredRun& run) {
         std::vector<Entry> entries;
-        while (ofSeed_->step()) entries.push_back(entryAt(*ofSeed_));
+        for (const Entry& game : run.entries) {
+            Using use{*ofSeed_};
+            ofSeed_->number(1, static_cast<std::int64_t>(run.seed)).number(2, game.endStep).number(3, game.game);
+            ofSeed_->number(4, game.score).text(5, game.name);
+            if (ofSeed_->step()) entries.push_back(entryAt(*ofSeed_));
+        }
         return entries;
     }
 
     // The ticket that ranks the run, if any: the unused one of its seed, or the one an
     // earlier run of its session holds.
-    std::optional<Ticket> rankingTicket(const StoredRun& run, const std::vector<Entry>& ofSeed,
-                                        const SessionEntries& session) {
+    std::optional<Ticket> rankingTicket(const StoredRun& run, const SessionEntries& session) {
         {
             Using use{*ticketOf_};
             ticketOf_->number(1, static_cast<std::int64_t>(run.seed));
@@ -286,8 +291,7 @@ private:
         while (heldTicket_->step()) {
             const Ticket ticket{heldTicket_->string(0), static_cast<std::uint64_t>(heldTicket_->integer(1)),
                                 heldTicket_->integer(2)};
-            if (continuesSession(entriesOf(ofSeed, heldTicket_->string(3)), session) && ticketRanks(ticket, run))
-                return ticket;
+            if (continuesSession(keptEntries(heldTicket_->string(3)), session) && ticketRanks(ticket, run)) return ticket;
         }
         return std::nullopt;
     }
@@ -297,9 +301,8 @@ private:
             Using use{*runBytes_};
             if (runBytes_->text(1, run.id).step()) return {false, keptEntries(run.id)};
         }
-        const std::vector<Entry> ofSeed = entriesOfSeed(run.seed);
-        SessionEntries session = sessionEntries(run, ofSeed);
-        const std::optional<Ticket> ticket = rankingTicket(run, ofSeed, session);
+        SessionEntries session = sessionEntries(run, entriesOfSeed(run));
+        const std::optional<Ticket> ticket = rankingTicket(run, session);
         // The run holds the ticket from now on when it adds games of its own.
         if (ticket && !session.added.empty()) useTicket_->text(1, ticket->id).text(2, run.id).run();
         addRun_->text(1, run.id).blob(2, run.bytes).number(3, run.arrived).number(4, run.lastedMillis);

@@ -26,13 +26,6 @@ const Entry* sameGameIn(const std::vector<Entry>& entries, const Entry& game) {
 
 }  // namespace
 
-std::vector<Entry> entriesOf(const std::vector<Entry>& ofSeed, std::string_view run) {
-    std::vector<Entry> entries;
-    for (const Entry& entry : ofSeed)
-        if (entry.run == run) entries.push_back(entry);
-    return entries;
-}
-
 std::vector<Entry> SessionEntries::all() const {
     std::vector<Entry> entries = kept;
     entries.insert(entries.end(), added.begin(), added.end());

@@ -58,13 +58,13 @@ struct SessionEntries {
     std::vector<Entry> kept, added;  // each in the order of the games
     std::vector<Entry> all() const;
 };
-// `ofSeed`: the kept entries of the runs dealt the run's seed.
+// `ofSeed`: the kept entries of the runs dealt the run's seed that match one of its games
+// (the store looks up only those, so that keeping a run costs the same however many
+// entries share its seed).
 SessionEntries sessionEntries(const StoredRun& run, const std::vector<Entry>& ofSeed);
 // Whether the run continues the session of the run that holds a ticket, whose own
 // entries are `held`: the run's first games hold them all.
 bool continuesSession(const std::vector<Entry>& held, const SessionEntries& run);
-// The kept entries of one run among `ofSeed`.
-std::vector<Entry> entriesOf(const std::vector<Entry>& ofSeed, std::string_view run);
 
 // The store cannot be reached or refused the transaction; nothing was changed.
 struct StorageUnavailable : std::runtime_error {

@@ -219,6 +219,22 @@ TEST_P(StorageTest, ASessionRankedByATicketStaysRankedInItsLongerRuns) {
     EXPECT_EQ(sent("unrelated", {entry("", 1, "U", 700, 700)}, issued + 400'000, 60'000), "unrelated:U ");
 }
 
+// A branch that shares only the first of the holder's own games is not its session.
+TEST_P(StorageTest, ABranchSharingPartOfTheHoldersGamesIsUnranked) {
+    const std::int64_t issued = 10'000'000;
+    store->addTicket({"t", 7, issued});
+    auto sent = [&](const std::string& id, std::vector<Entry> games, std::int64_t arrived) {
+        StoredRun run = runOf(id, std::move(games), arrived);
+        run.seed = 7;
+        run.lastedMillis = 60'000;
+        for (Entry& game : run.entries) game.run = id;
+        return gamesSaid(store->addRun(run).entries);
+    };
+    const Entry g1 = entry("", 1, "A", 300, 100), g2 = entry("", 2, "B", 200, 200), g2Other = entry("", 2, "X", 900, 250);
+    EXPECT_EQ(sent("held", {g1, g2}, issued + 60'000), "held:A* held:B* ");
+    EXPECT_EQ(sent("branch", {g1, g2Other}, issued + 120'000), "held:A* branch:X ");
+}
+
 TEST_P(StorageTest, NamesAndIdsWithSqlAndMarkupAreKeptByteForByte) {
     const std::string names[] = {"'; DROP TABLE entries; --",
                                  "Robert'); --",
